@@ -1,0 +1,69 @@
+#include "platform/sim/sim.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/json_file.h"
+#include "platform/scene.h"
+
+namespace platform {
+
+Sim::Phone::Phone(std::string name, double step, const std::filesystem::path& data_dir) {
+  AppOptions options;
+  options.name = std::move(name);
+  options.fixed_step = step;
+  options.data_dir = data_dir;
+  app_ = std::make_unique<App>(options);
+  log_ = std::make_shared<LogCapture>();
+  app_->log().add_sink(log_);
+  const auto catalogue = app_->resources() / "scenes" / "catalogue.json";
+  if (std::filesystem::exists(catalogue)) app_->scenes().set_catalogue(Catalogue::load(catalogue));
+}
+
+void Sim::Phone::open_scene_json(const std::string& json_text, std::string name) {
+  app_->scenes().open_json(parse_json(json_text, name + ".json"), name + ".json", name);
+}
+
+Node* Sim::Phone::try_node(std::string_view path) const {
+  if (Node* n = app_->scenes().current().find_path(path)) return n;
+  return app_->scenes().persistent().find_path(path);
+}
+
+Node& Sim::Phone::node(std::string_view path) const {
+  if (Node* n = try_node(path)) return *n;
+  throw Failure("no node at '" + std::string(path) + "' in scene '" + scene_name() + "'");
+}
+
+const std::string& Sim::Phone::scene_name() const { return app_->scenes().current().name(); }
+
+Sim::Sim(double step) : step_(step) {
+  std::random_device seed;
+  data_root_ = std::filesystem::temp_directory_path() / ("rescue-ar-sim-" + std::to_string(seed()));
+}
+
+Sim::~Sim() {
+  phones_.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(data_root_, ec);
+}
+
+Sim::Phone& Sim::add_phone(std::string name) {
+  const auto data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
+  std::filesystem::create_directories(data_dir);
+  phones_.push_back(std::make_unique<Phone>(std::move(name), step_, data_dir));
+  return *phones_.back();
+}
+
+void Sim::step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    for (auto& p : phones_) p->app().run_frame();
+    time_ += step_;
+  }
+}
+
+void Sim::step_seconds(double seconds) {
+  step(static_cast<int>(std::ceil(seconds / step_ - 1e-9)));
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// Sim: the test harness. Apps (phones) with a fixed-step clock on one shared time line, scenes
+// from files or built in code, frames or seconds stepped, nodes read by path, log lines read.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/app.h"
+
+namespace platform {
+
+class Sim {
+ public:
+  class Phone {
+   public:
+    Phone(std::string name, double step, const std::filesystem::path& data_dir);
+
+    App& app() { return *app_; }
+    LogCapture& log() { return *log_; }
+
+    // Scenes, opened at once: from the catalogue, from a file, from JSON text or an empty one to
+    // build in code.
+    void open_scene(std::string_view name) { app_->scenes().open(name); }
+    void open_scene(int build_index) { app_->scenes().open(build_index); }
+    void open_scene_file(const std::filesystem::path& file) { app_->scenes().open_file(file); }
+    void open_scene_json(const std::string& json_text, std::string name = "test");
+    Node& add_node(std::string name, Node* parent = nullptr) { return app_->create_node(std::move(name), parent); }
+
+    // The node at `path` in the current or the kept scene, active or not; throws when missing.
+    Node& node(std::string_view path) const;
+    Node* try_node(std::string_view path) const;
+    template <class T>
+    T& component(std::string_view path) const {
+      if (T* c = node(path).get_component<T>()) return *c;
+      throw Failure("node '" + std::string(path) + "' has no " + type_label<T>());
+    }
+
+    bool logged(std::string_view text) const { return log_->contains(text); }
+    bool logged(LogLevel level, std::string_view text) const { return log_->contains(level, text); }
+    std::vector<std::string> lines() const { return log_->texts(); }
+    const std::string& scene_name() const;
+
+   private:
+    std::unique_ptr<App> app_;
+    std::shared_ptr<LogCapture> log_;
+  };
+
+  explicit Sim(double step = 1.0 / 60.0);
+  ~Sim();
+
+  // A new phone on the shared time line; its data folder is a fresh temporary folder.
+  Phone& add_phone(std::string name = "phone");
+  Phone& phone(std::size_t index = 0) { return *phones_.at(index); }
+
+  // Every phone runs `frames` frames, phone by phone within each frame.
+  void step(int frames = 1);
+  // Steps whole frames until `seconds` of the shared time line have passed.
+  void step_seconds(double seconds);
+  double step_size() const { return step_; }
+  // Seconds of the shared time line so far.
+  double time() const { return time_; }
+
+ private:
+  double step_;
+  double time_ = 0.0;
+  std::filesystem::path data_root_;
+  std::vector<std::unique_ptr<Phone>> phones_;
+};
+
+}  // namespace platform
