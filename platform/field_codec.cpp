@@ -2,6 +2,8 @@
 
 namespace platform {
 
+void LoadContext::fail(const std::string& message) const { throw FileError(place() + ": " + message); }
+
 std::string json_type_name(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null: return "null";

@@ -160,9 +160,9 @@ struct Codec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         found = node.get_component<C>();
       } else if (Component* named = find_component_named(node, type)) {
         found = dynamic_cast<C*>(named);
-        if (!found) ctx.fail("the " + type + " on '" + path + "' is not a " + type_label<C>());
+        if (!found) ctx.fail("the " + type + " on '" + path + "' is not a " + type_name_of<C>());
       }
-      if (!found) ctx.fail("node '" + path + "' has no " + (type.empty() ? type_label<C>() : type));
+      if (!found) ctx.fail("node '" + path + "' has no " + (type.empty() ? type_name_of<C>() : type));
       out = Handle<C>(found);
     });
   }

@@ -20,7 +20,9 @@ class LoadContext {
   virtual ~LoadContext() = default;
 
   // Refuses the file: throws a FileError naming the file and the current JSON path.
-  [[noreturn]] virtual void fail(const std::string& message) = 0;
+  [[noreturn]] void fail(const std::string& message) const;
+  // "file: at /json/path"
+  virtual std::string place() const = 0;
   virtual void enter(std::string key) = 0;
   virtual void enter(std::size_t index) = 0;
   virtual void leave() = 0;

@@ -22,28 +22,28 @@ template <class P>
 struct ArgOf;
 template <>
 struct ArgOf<int> {
-  static ParamType type() { return {ArgKind::integer, {}, nullptr}; }
+  static ParamType type() { return {ArgKind::integer, nullptr, nullptr}; }
   static int get(const ArgValue& v) { return std::get<int>(v); }
 };
 template <>
 struct ArgOf<bool> {
-  static ParamType type() { return {ArgKind::boolean, {}, nullptr}; }
+  static ParamType type() { return {ArgKind::boolean, nullptr, nullptr}; }
   static bool get(const ArgValue& v) { return std::get<bool>(v); }
 };
 template <>
 struct ArgOf<float> {
-  static ParamType type() { return {ArgKind::number, {}, nullptr}; }
+  static ParamType type() { return {ArgKind::number, nullptr, nullptr}; }
   static float get(const ArgValue& v) { return std::get<float>(v); }
 };
 template <>
 struct ArgOf<std::string> {
-  static ParamType type() { return {ArgKind::text, {}, nullptr}; }
+  static ParamType type() { return {ArgKind::text, nullptr, nullptr}; }
   static const std::string& get(const ArgValue& v) { return std::get<std::string>(v); }
 };
 template <class C>
 struct ArgOf<Handle<C>> {
   static ParamType type() {
-    return {ArgKind::component, type_label<C>(),
+    return {ArgKind::component, &type_name_of<C>,
             [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; }};
   }
   static Handle<C> get(const ArgValue& v) { return handle_cast<C>(std::get<Handle<Component>>(v)); }

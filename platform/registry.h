@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/event.h"
+#include "platform/failure.h"
 
 namespace platform {
 
@@ -29,8 +30,8 @@ using Remap = std::unordered_map<const Object*, Object*>;
 
 struct ParamType {
   ArgKind kind = ArgKind::none;
-  // For component parameters: the expected type, for messages, and the check.
-  std::string component_label;
+  // For component parameters: the expected type's name, for messages, and the check.
+  std::string (*component_label)() = nullptr;
   bool (*accepts)(const Component&) = nullptr;
 };
 
@@ -87,5 +88,12 @@ class Registry {
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };
+
+// The registered name of T, or its C++ name when T is not registered.
+template <class T>
+std::string type_name_of() {
+  if (const TypeInfo* t = Registry::global().find(std::type_index(typeid(T)))) return t->name;
+  return type_label<T>();
+}
 
 }  // namespace platform

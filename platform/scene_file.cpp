@@ -70,9 +70,7 @@ class Builder final : public LoadContext {
     return root;
   }
 
-  [[noreturn]] void fail(const std::string& message) override {
-    throw FileError(source_ + ": at " + json_pointer(path_) + ": " + message);
-  }
+  std::string place() const override { return source_ + ": at " + json_pointer(path_); }
   void enter(std::string key) override { path_.push_back(std::move(key)); }
   void enter(std::size_t index) override { path_.push_back(std::to_string(index)); }
   void leave() override { path_.pop_back(); }
@@ -367,8 +365,8 @@ class Builder final : public LoadContext {
             }
         }
         if (!widget || !param.accepts(*widget))
-          ctx.fail("node '" + path + "' has no " + (type.empty() ? param.component_label : type) +
-                   " to pass (the handler takes a " + param.component_label + ")");
+          ctx.fail("node '" + path + "' has no " + (type.empty() ? param.component_label() : type) +
+                   " to pass (the handler takes a " + param.component_label() + ")");
         return Handle<Component>(widget);
       }
       case ArgKind::none: break;

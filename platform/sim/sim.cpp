@@ -9,8 +9,10 @@
 
 namespace platform {
 
-Sim::Phone::Phone(std::string name, double step, const std::filesystem::path& data_dir) {
+Sim::Phone::Phone(std::string name, double step, const std::filesystem::path& data_dir,
+                  const std::filesystem::path& resources) {
   AppOptions options;
+  options.resources = resources;
   options.name = std::move(name);
   options.fixed_step = step;
   options.data_dir = data_dir;
@@ -48,10 +50,10 @@ Sim::~Sim() {
   std::filesystem::remove_all(data_root_, ec);
 }
 
-Sim::Phone& Sim::add_phone(std::string name) {
+Sim::Phone& Sim::add_phone(std::string name, const std::filesystem::path& resources) {
   const auto data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
   std::filesystem::create_directories(data_dir);
-  phones_.push_back(std::make_unique<Phone>(std::move(name), step_, data_dir));
+  phones_.push_back(std::make_unique<Phone>(std::move(name), step_, data_dir, resources));
   return *phones_.back();
 }
 

@@ -18,7 +18,8 @@ class Sim {
  public:
   class Phone {
    public:
-    Phone(std::string name, double step, const std::filesystem::path& data_dir);
+    Phone(std::string name, double step, const std::filesystem::path& data_dir,
+          const std::filesystem::path& resources);
 
     App& app() { return *app_; }
     LogCapture& log() { return *log_; }
@@ -53,8 +54,9 @@ class Sim {
   explicit Sim(double step = 1.0 / 60.0);
   ~Sim();
 
-  // A new phone on the shared time line; its data folder is a fresh temporary folder.
-  Phone& add_phone(std::string name = "phone");
+  // A new phone on the shared time line; its data folder is a fresh temporary folder. Its
+  // resources are the build's unless given.
+  Phone& add_phone(std::string name = "phone", const std::filesystem::path& resources = {});
   Phone& phone(std::size_t index = 0) { return *phones_.at(index); }
 
   // Every phone runs `frames` frames, phone by phone within each frame.

@@ -16,6 +16,8 @@ void Target::Boom() { throw platform::Failure("boom"); }
 void Target::UseOther() { app().log().info("other is " + other->name()); }
 void Target::UseThird() { app().log().info("third is " + nodes[2]->name()); }
 
+void Failing::on_update() { throw platform::Failure("always fails"); }
+
 Counted::Shared& Counted::shared(platform::App& app) { return app.state<Shared>(); }
 void Counted::on_created() { ++shared(app()).created; }
 
@@ -53,6 +55,7 @@ const platform::Registration<Target> target("Target", [](auto& t) {
 });
 
 const platform::Registration<Counted> counted("Counted");
+const platform::Registration<Failing> failing("Failing");
 
 }  // namespace
 

@@ -69,6 +69,12 @@ class Target : public platform::Behaviour {
   void UseThird();
 };
 
+// Fails in every per-frame hook.
+class Failing : public platform::Behaviour {
+ public:
+  void on_update() override;
+};
+
 // A class-wide counter per App: how many Counted behaviours were created.
 class Counted : public platform::Behaviour {
  public:

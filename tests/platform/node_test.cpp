@@ -1,0 +1,153 @@
+// Nodes: lookups by name, path and tag; the tree; transforms; handles.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/array.h"
+#include "platform/scene.h"
+#include "platform/sim/sim.h"
+
+using namespace platform;
+
+namespace {
+
+bool near(Vec3 a, Vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+struct NodeTest : ::testing::Test {
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+  App& app = phone.app();
+
+  // Root1 { A(tag t) { A1(tag t) }, B(tag t, inactive) { B1(tag t) } }, Root2 { C(tag t) }
+  void build() {
+    phone.open_scene_json(R"({"nodes": [
+      {"name": "Root1", "children": [
+        {"name": "A", "tag": "t", "children": [{"name": "A1", "tag": "t"}]},
+        {"name": "B", "tag": "t", "active": false, "children": [{"name": "B1", "tag": "t"}]}
+      ]},
+      {"name": "Root2", "children": [{"name": "C", "tag": "t"}]}
+    ]})");
+  }
+  std::vector<std::string> tagged(std::string_view tag) {
+    std::vector<std::string> out;
+    for (Node* n : app.find_all_with_tag(tag)) out.push_back(n->path());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(NodeTest, TagLookupSeesActiveNodesInPreOrder) {
+  build();
+  EXPECT_EQ(tagged("t"), (std::vector<std::string>{"Root1/A", "Root1/A/A1", "Root2/C"}));
+  EXPECT_EQ(app.find_with_tag("t")->path(), "Root1/A");
+  EXPECT_TRUE(tagged("T").empty()) << "tags compare exactly";
+  EXPECT_EQ(app.find_with_tag("missing"), nullptr);
+
+  phone.node("Root1/B").set_active(true);
+  EXPECT_EQ(tagged("t"), (std::vector<std::string>{"Root1/A", "Root1/A/A1", "Root1/B", "Root1/B/B1", "Root2/C"}));
+  phone.node("Root1").set_active(false);
+  EXPECT_EQ(tagged("t"), (std::vector<std::string>{"Root2/C"}));
+}
+
+TEST_F(NodeTest, TagOrderFollowsTheTreeAfterMovesAndNewNodes) {
+  build();
+  // C moves in front of everything under Root1/A; a new tagged node lands last under Root1.
+  phone.node("Root2/C").set_parent(&phone.node("Root1/A"));
+  Node& late = app.create_node("Late", &phone.node("Root1"));
+  late.set_tag("t");
+  Node& first = app.create_node("First");
+  first.set_tag("t");
+  EXPECT_EQ(tagged("t"),
+            (std::vector<std::string>{"Root1/A", "Root1/A/A1", "Root1/A/C", "Root1/Late", "First"}));
+  phone.node("Root1/A/A1").set_tag("u");
+  EXPECT_EQ(tagged("u"), (std::vector<std::string>{"Root1/A/A1"}));
+  EXPECT_EQ(tagged("t").size(), 4u);
+}
+
+TEST_F(NodeTest, NameAndPathLookupSeeActiveNodesAndCompareExactly) {
+  build();
+  EXPECT_EQ(app.find("A1")->path(), "Root1/A/A1");
+  EXPECT_EQ(app.find("Root1/A/A1")->path(), "Root1/A/A1");
+  EXPECT_EQ(app.find("A/A1"), nullptr) << "a path starts at the root";
+  EXPECT_EQ(app.find("a1"), nullptr);
+  EXPECT_EQ(app.find("B1"), nullptr) << "B1 sits under an inactive node";
+  EXPECT_EQ(app.find("Root1/B"), nullptr);
+  EXPECT_NE(phone.try_node("Root1/B/B1"), nullptr) << "the harness reads inactive nodes too";
+  phone.node("Root1/B").set_active(true);
+  EXPECT_EQ(app.find("B1"), &phone.node("Root1/B/B1"));
+  phone.node("Root1/B/B1").set_name("Renamed");
+  EXPECT_EQ(app.find("B1"), nullptr);
+  EXPECT_EQ(app.find("Renamed"), &phone.node("Root1/B/Renamed"));
+}
+
+TEST_F(NodeTest, NodesKeptAcrossLoadsAreFoundAfterTheCurrentScene) {
+  build();
+  Node& kept = app.create_node("Kept");
+  kept.set_tag("t");
+  app.keep_across_loads(kept);
+  EXPECT_EQ(tagged("t").back(), "Kept");
+  build();
+  EXPECT_EQ(app.find("Kept"), &kept);
+  EXPECT_EQ(tagged("t"), (std::vector<std::string>{"Root1/A", "Root1/A/A1", "Root2/C", "Kept"}));
+}
+
+TEST_F(NodeTest, WorldPoseFollowsParents) {
+  Node& parent = app.create_node("P");
+  Node& child = app.create_node("C", &parent);
+  parent.transform().set_local_position({1, 2, 3});
+  parent.transform().set_local_euler({0, 90, 0});
+  parent.transform().set_local_scale({2, 2, 2});
+  child.transform().set_local_position({1, 0, 0});
+  // 90 degrees about y turns +x into -z; the parent's scale doubles the offset.
+  EXPECT_TRUE(near(child.transform().position(), {1, 2, 1}));
+  EXPECT_TRUE(near(child.transform().lossy_scale(), {2, 2, 2}));
+
+  child.transform().set_position({0, 0, 0});
+  EXPECT_TRUE(near(child.transform().position(), {0, 0, 0}));
+  parent.transform().set_local_position({0, 0, 0});
+  EXPECT_FALSE(near(child.transform().position(), {0, 0, 0})) << "a child moves with its parent";
+
+  const Vec3 before = child.transform().position();
+  child.set_parent(nullptr);
+  EXPECT_TRUE(near(child.transform().position(), before)) << "reparenting keeps the world pose";
+  EXPECT_TRUE(near(child.transform().local_scale(), {2, 2, 2}));
+  EXPECT_THROW(parent.set_parent(&parent), Failure);
+}
+
+TEST_F(NodeTest, EulerAnglesRoundTripAndForwardIsMinusZ) {
+  Node& n = app.create_node("N");
+  EXPECT_TRUE(near(n.transform().forward(), {0, 0, -1}));
+  n.transform().set_local_euler({30, 45, 10});
+  EXPECT_TRUE(near(n.transform().local_euler(), {30, 45, 10}));
+  n.transform().look_at({5, 0, 0});
+  EXPECT_TRUE(near(n.transform().forward(), {1, 0, 0}));
+}
+
+TEST_F(NodeTest, HandlesReadEmptyOnceTheTargetIsGone) {
+  Handle<Node> empty;
+  EXPECT_FALSE(empty);
+  EXPECT_THROW(empty.get(), EmptyReference);
+  Node& n = app.create_node("N");
+  Handle<Node> h(n);
+  EXPECT_TRUE(h == Handle<Node>(n));
+  app.destroy(n);
+  sim.step();
+  EXPECT_TRUE(h == empty) << "a destroyed target equals none";
+  try {
+    h->name();
+    FAIL();
+  } catch (const EmptyReference& e) {
+    EXPECT_STREQ(e.what(), "reference to a Node that was destroyed");
+  }
+}
+
+TEST_F(NodeTest, CheckedArrays) {
+  Array<int> a{1, 2, 3};
+  EXPECT_EQ(a[2], 3);
+  EXPECT_THROW(a[3], IndexOutOfRange);
+  EXPECT_THROW(a[-1], IndexOutOfRange);
+  std::vector<int> v{1};
+  EXPECT_THROW(checked_at(v, 1), IndexOutOfRange);
+}

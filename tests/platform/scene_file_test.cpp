@@ -1,0 +1,302 @@
+// Scene files: fields of every kind, event bindings, templates, and refusal of bad files with
+// the file name and the JSON path, leaving nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine_test_types.h"
+#include "platform/scene.h"
+#include "platform/sim/sim.h"
+
+using namespace platform;
+using enginetest::Pressable;
+using enginetest::Probe;
+using enginetest::Target;
+
+namespace {
+
+bool near(Vec3 a, Vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+const char* kFull = R"({
+  "templates": {
+    "Car": {
+      "tag": "obstacle",
+      "components": [{"type": "Target", "fields": {"other": "Car/Wheel", "nodes": ["Car/Wheel", "Ground"]}}],
+      "children": [{"name": "Wheel", "position": [1, 0, 0]}]
+    }
+  },
+  "nodes": [
+    {"name": "Ground", "tag": "floor", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+    {"name": "Canvas", "layer": 5, "children": [
+      {"name": "Button", "components": [{"type": "Pressable", "events": {
+        "pressed": [
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Hit"},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Count", "arg": 7},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Flag", "arg": true},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Say", "arg": "hello"},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Take", "arg": "Canvas/Button"}
+        ],
+        "changed": [{"node": "Canvas/Manager", "component": "Target", "handler": "Count", "pass_value": true}],
+        "toggled": [{"node": "Canvas/Manager", "component": "Target", "handler": "Flag", "pass_value": true},
+                    {"node": "Canvas/Manager", "component": "Target", "handler": "Hit"}],
+        "typed": [{"node": "Canvas/Manager", "component": "Target", "handler": "Say", "pass_value": true}]
+      }}]},
+      {"name": "Manager", "components": [{"type": "Target", "fields": {
+        "number": 2.5, "count": -3, "flag": true, "text": "Grüße", "color": [1, 0.5, 0],
+        "offset": [1, 2, 3], "other": "Ground", "widget": "Canvas/Button",
+        "nodes": ["Ground", "Canvas", null], "spawn": {"template": "Car"},
+        "asset": "scenes/catalogue.json"
+      }}]}
+    ]}
+  ]
+})";
+
+struct SceneFileTest : ::testing::Test {
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, ReadsNodesAndFieldsOfEveryKind) {
+  phone.open_scene_json(kFull);
+  Node& ground = phone.node("Ground");
+  EXPECT_EQ(ground.tag(), "floor");
+  EXPECT_EQ(ground.layer(), 3);
+  EXPECT_TRUE(near(ground.transform().position(), {1, 2, 3}));
+  EXPECT_TRUE(near(ground.transform().local_euler(), {0, 90, 0}));
+  EXPECT_TRUE(near(ground.transform().local_scale(), {2, 2, 2}));
+
+  auto& t = phone.component<Target>("Canvas/Manager");
+  EXPECT_FLOAT_EQ(t.number, 2.5f);
+  EXPECT_EQ(t.count, -3);
+  EXPECT_TRUE(t.flag);
+  EXPECT_EQ(t.text, "Grüße");
+  EXPECT_EQ(t.color, (Color{1.0f, 0.5f, 0.0f, 1.0f}));
+  EXPECT_TRUE(near(t.offset, {1, 2, 3}));
+  EXPECT_EQ(t.other.try_get(), &ground);
+  EXPECT_EQ(t.widget.try_get(), &phone.component<Pressable>("Canvas/Button"));
+  ASSERT_EQ(t.nodes.size(), 3);
+  EXPECT_EQ(t.nodes[1].try_get(), &phone.node("Canvas"));
+  EXPECT_TRUE(t.nodes[2].empty());
+  EXPECT_EQ(t.asset.path, "scenes/catalogue.json");
+  ASSERT_FALSE(t.spawn.empty());
+  EXPECT_EQ(phone.app().find_with_tag("obstacle"), nullptr) << "a template's stored tree is not in the scene";
+}
+
+TEST_F(SceneFileTest, BindingsRunInOrderWithTheirArguments) {
+  phone.open_scene_json(kFull);
+  sim.step();
+  auto& button = phone.component<Pressable>("Canvas/Button");
+  phone.log().clear();
+  button.pressed.invoke(button);
+  button.changed.invoke(button, 4);
+  button.toggled.invoke(button, false);
+  button.typed.invoke(button, "typed text");
+  const std::vector<std::string> expected = {"Hit",        "Count 7", "Flag true",        "Say hello",
+                                             "Take Canvas/Button", "Count 4", "Flag false", "Hit",
+                                             "Say typed text"};
+  EXPECT_EQ(phone.lines(), expected);
+}
+
+TEST_F(SceneFileTest, CodeRemovesOnlyItsOwnListeners) {
+  phone.open_scene_json(kFull);
+  auto& button = phone.component<Pressable>("Canvas/Button");
+  int calls = 0;
+  button.pressed.add_listener([&] { ++calls; });
+  const auto id = button.pressed.add_listener([&] { calls += 10; });
+  button.pressed.remove_listener(id);
+  button.pressed.invoke(button);
+  EXPECT_EQ(calls, 1);
+  button.pressed.remove_all_listeners();
+  phone.log().clear();
+  button.pressed.invoke(button);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(phone.logged("Hit")) << "the scene's bindings stay";
+}
+
+TEST_F(SceneFileTest, AFailingBindingIsLoggedAndTheNextOneRuns) {
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "B", "components": [{"type": "Pressable", "events": {"pressed": [
+      {"node": "M", "component": "Target", "handler": "Boom"},
+      {"node": "M", "component": "Target", "handler": "Hit"}]}}]},
+    {"name": "M", "components": [{"type": "Target"}]}
+  ]})");
+  auto& button = phone.component<Pressable>("B");
+  button.pressed.invoke(button);
+  EXPECT_TRUE(phone.logged(LogLevel::error, "Target.Boom failed on 'M': boom"));
+  EXPECT_TRUE(phone.logged("Hit"));
+}
+
+TEST_F(SceneFileTest, InstantiatedCopiesPointAtTheirOwnParts) {
+  phone.open_scene_json(kFull);
+  auto& manager = phone.component<Target>("Canvas/Manager");
+  Node& car = phone.app().instantiate(manager.spawn, {5, 0, 0}, rotation_from_euler({0, 180, 0}));
+  EXPECT_EQ(car.name(), "Car");
+  EXPECT_EQ(car.tag(), "obstacle");
+  EXPECT_EQ(phone.app().find_with_tag("obstacle"), &car);
+  EXPECT_TRUE(near(car.transform().position(), {5, 0, 0}));
+  EXPECT_TRUE(near(car.child(0).transform().position(), {4, 0, 0})) << "the child turned with the copy";
+  auto* copy = car.get_component<Target>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->other.try_get(), &car.child(0)) << "inside references go to the copy";
+  EXPECT_EQ(copy->nodes[1].try_get(), &phone.node("Ground")) << "outside references stay";
+
+  Node& second = phone.app().instantiate(manager.spawn, {0, 0, 0}, identity_rotation(), &phone.node("Canvas"));
+  EXPECT_EQ(second.path(), "Canvas/Car");
+  EXPECT_EQ(phone.app().find_all_with_tag("obstacle").size(), 2u);
+}
+
+TEST_F(SceneFileTest, ATemplateMayBeANodeOfTheSceneWithItsBindings) {
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "Prefab", "active": false, "components": [
+      {"type": "Target"},
+      {"type": "Pressable", "events": {"pressed": [
+        {"node": "Prefab", "component": "Target", "handler": "Hit"},
+        {"node": "Log", "component": "Target", "handler": "Count", "arg": 1}]}}]},
+    {"name": "Log", "components": [{"type": "Target", "fields": {"spawn": {"node": "Prefab"}}}]}
+  ]})");
+  auto& log_target = phone.component<Target>("Log");
+  Node& copy = phone.app().instantiate(log_target.spawn, {}, identity_rotation());
+  EXPECT_FALSE(copy.active_self()) << "the copy keeps the source's own flag";
+  auto& pressable = *copy.get_component<Pressable>();
+  ASSERT_EQ(pressable.pressed.bindings().size(), 2u);
+  EXPECT_EQ(pressable.pressed.bindings()[0].target.try_get(), copy.get_component<Target>());
+  EXPECT_EQ(pressable.pressed.bindings()[1].target.try_get(), &log_target);
+}
+
+TEST_F(SceneFileTest, TemplateFilesAreReadFromTheResources) {
+  auto& p = sim.add_phone("own resources", RESCUE_AR_TEST_DATA);
+  p.open_scene_json(R"({"nodes": [
+    {"name": "M", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "templates/marker.json"}}}]}
+  ]})");
+  Node& marker = p.app().instantiate(p.component<Target>("M").spawn, {0, 0, 0}, identity_rotation());
+  EXPECT_EQ(marker.get_component<Target>()->other.try_get(), marker.find_child("Tip"));
+
+  try {
+    p.open_scene_json(R"({"nodes": [
+      {"name": "M", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "templates/loop_a.json"}}}]}
+    ]})");
+    FAIL() << "a loop of template files is refused";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("refers to itself"), std::string::npos) << e.what();
+  }
+}
+
+struct BadFile {
+  const char* label;
+  const char* json;
+  const char* where;
+  const char* message;
+};
+
+class RefusedFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(RefusedFile, NamesTheFileAndTheJsonPath) {
+  const BadFile& bad = GetParam();
+  Sim sim;
+  auto& phone = sim.add_phone();
+  phone.open_scene_json(R"({"nodes": [{"name": "Old", "components": [{"type": "Probe"}]}]})", "old");
+  try {
+    phone.open_scene_json(bad.json, "broken");
+    FAIL() << "the file was accepted";
+  } catch (const FileError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("broken.json: ", 0), 0u) << what;
+    EXPECT_NE(what.find(bad.where), std::string::npos) << what;
+    EXPECT_NE(what.find(bad.message), std::string::npos) << what;
+  }
+  EXPECT_EQ(phone.scene_name(), "old") << "the current scene stays";
+  sim.step();
+  EXPECT_FALSE(phone.logged("bad created")) << "nothing of the refused file runs";
+  EXPECT_TRUE(phone.logged("probe created"));
+}
+
+// Every case carries a Probe labelled "bad" before the fault, to show nothing of it is built.
+#define PROBE R"({"name": "Early", "components": [{"type": "Probe", "fields": {"label": "bad"}}]})"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFile,
+    ::testing::Values(
+        BadFile{"syntax", "{\"nodes\": [\n  {\"name\": \"A\",,}\n]}", "line 2, column", "not valid JSON"},
+        BadFile{"no_nodes", "{}", "at /nodes", "missing"},
+        BadFile{"unnamed", R"({"nodes": [)" PROBE R"(, {"tag": "x"}]})", "at /nodes/1/name", "needs a name"},
+        BadFile{"slash", R"({"nodes": [{"name": "A/B"}]})", "at /nodes/0/name", "cannot contain '/'"},
+        BadFile{"typo_key", R"({"nodes": [)" PROBE R"(, {"name": "A", "chidren": []}]})", "at /nodes/1/chidren",
+                "unknown key"},
+        BadFile{"type", R"({"nodes": [)" PROBE R"(, {"name": "A", "components": [{"type": "Nope"}]}]})",
+                "at /nodes/1/components/0/type", "unknown component type 'Nope'"},
+        BadFile{"field", R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"nmber": 1}}]}]})",
+                "at /nodes/0/components/0/fields/nmber", "Target has no field 'nmber'"},
+        BadFile{"field_type",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"count": "3"}}]}]})",
+                "at /nodes/0/components/0/fields/count", "expected an integer, got a string"},
+        BadFile{"fraction",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"count": 1.5}}]}]})",
+                "fields/count", "expected an integer, got a number"},
+        BadFile{"vector",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"offset": [1, 2]}}]}]})",
+                "fields/offset", "expected an array of 3 numbers"},
+        BadFile{"dangling", R"({"nodes": [)" PROBE
+                R"(, {"name": "A", "components": [{"type": "Target", "fields": {"other": "Nowhere"}}]}]})",
+                "at /nodes/1/components/0/fields/other", "no node at path 'Nowhere'"},
+        BadFile{"ambiguous",
+                R"({"nodes": [{"name": "Twin"}, {"name": "Twin"},
+                    {"name": "A", "components": [{"type": "Target", "fields": {"other": "Twin"}}]}]})",
+                "fields/other", "matches 2 nodes"},
+        BadFile{"array_element",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"nodes": ["A", "X"]}}]}]})",
+                "at /nodes/0/components/0/fields/nodes/1", "no node at path 'X'"},
+        BadFile{"no_widget",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"widget": "A"}}]}]})",
+                "fields/widget", "node 'A' has no Pressable"},
+        BadFile{"event", R"({"nodes": [{"name": "A", "components": [{"type": "Pressable", "events": {"clicked": []}}]}]})",
+                "at /nodes/0/components/0/events/clicked", "Pressable has no event 'clicked'"},
+        BadFile{"handler",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Nope"}]}}]}]})",
+                "at /nodes/0/components/1/events/pressed/0", "Target has no handler 'Nope'"},
+        BadFile{"binding_component",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Hit"}]}}]}]})",
+                "events/pressed/0", "node 'A' has no Target"},
+        BadFile{"missing_arg",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Count"}]}}]}]})",
+                "events/pressed/0", "Target.Count takes an integer: give \"arg\""},
+        BadFile{"arg_kind",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Count", "arg": "7"}]}}]}]})",
+                "events/pressed/0/arg", "expected an integer, got a string"},
+        BadFile{"value_kind",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "toggled": [{"node": "A", "component": "Target", "handler": "Count", "pass_value": true}]}}]}]})",
+                "events/toggled/0", "takes an integer but the event gives a boolean"},
+        BadFile{"arg_for_none",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Hit", "arg": 1}]}}]}]})",
+                "events/pressed/0", "Target.Hit takes no argument"},
+        BadFile{"widget_arg",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
+                    "pressed": [{"node": "A", "component": "Target", "handler": "Take", "arg": "Other"}]}}]},
+                    {"name": "Other"}]})",
+                "events/pressed/0/arg", "node 'Other' has no"},
+        BadFile{"template",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"spawn": {"template": "Dot"}}}]}]})",
+                "fields/spawn", "no template named 'Dot'"},
+        BadFile{"template_file",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "none.json"}}}]}]})",
+                "fields/spawn", "cannot open"},
+        BadFile{"asset",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"asset": "sprites/none.png"}}]}]})",
+                "fields/asset", "no resource 'sprites/none.png'"},
+        BadFile{"asset_escape",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"asset": "../secret"}}]}]})",
+                "fields/asset", "must stay inside resources/"},
+        BadFile{"layer", R"({"nodes": [{"name": "A", "layer": 40}]})", "at /nodes/0/layer", "0 to 31"},
+        BadFile{"disable_widget", R"({"nodes": [{"name": "A", "components": [{"type": "Pressable", "enabled": false}]}]})",
+                "components/0/enabled", "only behaviours can be disabled"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+#undef PROBE

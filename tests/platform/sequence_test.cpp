@@ -1,0 +1,187 @@
+// Timed sequences: waits in game time, frames and end of frame; ownership by the behaviour.
+
+#include <gtest/gtest.h>
+
+#include "platform/behaviour.h"
+#include "platform/registration.h"
+#include "platform/sim/sim.h"
+
+using namespace platform;
+
+namespace {
+
+// Records when its sequences reached each step.
+class Timer : public Behaviour {
+ public:
+  struct Mark {
+    std::string what;
+    std::uint64_t frame;
+    double time;
+  };
+  std::vector<Mark> marks;
+  Handle<Node> to_hide;
+
+  void mark(std::string what) { marks.push_back({std::move(what), app().clock().frame(), app().clock().time()}); }
+
+  Sequence wait_then_mark(double seconds, std::string what) {
+    mark("start " + what);
+    co_await wait_seconds(seconds);
+    mark(what);
+  }
+  Sequence frames() {
+    co_await next_frame();
+    mark("frame 1");
+    co_await next_frame();
+    mark("frame 2");
+  }
+  Sequence frame_end() {
+    co_await end_of_frame();
+    mark("end of frame");
+  }
+  Sequence hide_own_node_then_go_on() {
+    co_await wait_seconds(1.0);
+    node().set_active(false);
+    mark("after hiding");
+    co_await next_frame();
+    mark("never");
+  }
+  Sequence fail_after(double seconds) {
+    co_await wait_seconds(seconds);
+    throw Failure("the step failed");
+  }
+  void Later() { mark("called later"); }
+
+  const Mark* find(const std::string& what) const {
+    for (const auto& m : marks)
+      if (m.what == what) return &m;
+    return nullptr;
+  }
+};
+
+const Registration<Timer> timer_type("SequenceTestTimer", [](auto& t) { t.handler("Later", &Timer::Later); });
+
+struct SequenceTest : ::testing::Test {
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+  Node& node = phone.add_node("Clock");
+  Timer& timer = node.add_component<Timer>();
+  void SetUp() override { sim.step(); }
+};
+
+}  // namespace
+
+// The first frame at or past start + wait, for several frame steps.
+class WaitResumes : public ::testing::TestWithParam<double> {};
+
+TEST_P(WaitResumes, OnTheFirstFrameAtOrPastTheWait) {
+  Sim sim(GetParam());
+  auto& phone = sim.add_phone();
+  auto& timer = phone.add_node("Clock").add_component<Timer>();
+  sim.step();
+  timer.start_sequence("wait", timer.wait_then_mark(3.0, "done"));
+  const double start = phone.app().clock().time();
+  double previous = start;
+  while (!timer.find("done") && sim.time() < 10.0) {
+    previous = phone.app().clock().time();
+    sim.step();
+  }
+  const auto* done = timer.find("done");
+  ASSERT_NE(done, nullptr);
+  EXPECT_GE(done->time, start + 3.0);
+  EXPECT_LT(previous, start + 3.0) << "it did not resume on an earlier frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7));
+
+TEST_F(SequenceTest, FirstStepRunsAtOnce) {
+  timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
+  ASSERT_NE(timer.find("start done"), nullptr);
+  EXPECT_EQ(timer.find("start done")->frame, phone.app().clock().frame());
+}
+
+TEST_F(SequenceTest, TimeScaleZeroHoldsAWaitAndTimeScaleStretchesIt) {
+  timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
+  phone.app().clock().set_time_scale(0.0f);
+  sim.step_seconds(5.0);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  phone.app().clock().set_time_scale(0.5f);
+  sim.step_seconds(1.9);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  sim.step_seconds(0.2);
+  EXPECT_NE(timer.find("done"), nullptr);
+}
+
+TEST_F(SequenceTest, SeveralRunAtOnceEachOnItsOwnTime) {
+  timer.start_sequence("first", timer.wait_then_mark(1.0, "one"));
+  sim.step_seconds(0.5);
+  timer.start_sequence("second", timer.wait_then_mark(1.0, "two"));
+  sim.step_seconds(0.6);
+  EXPECT_NE(timer.find("one"), nullptr);
+  EXPECT_EQ(timer.find("two"), nullptr);
+  sim.step_seconds(0.5);
+  EXPECT_NE(timer.find("two"), nullptr);
+}
+
+TEST_F(SequenceTest, OneFrameAndEndOfFrame) {
+  const auto started = phone.app().clock().frame();
+  timer.start_sequence("frames", timer.frames());
+  timer.start_sequence("end", timer.frame_end());
+  sim.step();
+  ASSERT_NE(timer.find("frame 1"), nullptr);
+  EXPECT_EQ(timer.find("frame 1")->frame, started + 1);
+  ASSERT_NE(timer.find("end of frame"), nullptr);
+  EXPECT_EQ(timer.find("end of frame")->frame, started + 1);
+  sim.step();
+  ASSERT_NE(timer.find("frame 2"), nullptr);
+  EXPECT_EQ(timer.find("frame 2")->frame, started + 2);
+}
+
+TEST_F(SequenceTest, EndsWithItsBehaviourWhenTheNodeIsDestroyed) {
+  timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
+  EXPECT_EQ(phone.app().scheduler().running_count(), 1);
+  phone.app().destroy(node);
+  sim.step_seconds(2.0);
+  EXPECT_EQ(phone.app().scheduler().running_count(), 0);
+  EXPECT_FALSE(phone.logged(LogLevel::error, ""));
+}
+
+TEST_F(SequenceTest, EndsWhenItsNodeIsDeactivatedAndDoesNotComeBack) {
+  timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
+  node.set_active(false);
+  sim.step_seconds(0.5);
+  node.set_active(true);
+  sim.step_seconds(1.0);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  EXPECT_EQ(phone.app().scheduler().running_count(), 0);
+}
+
+TEST_F(SequenceTest, AStepThatDeactivatesItsOwnNodeFinishes) {
+  timer.start_sequence("hide", timer.hide_own_node_then_go_on());
+  sim.step_seconds(1.1);
+  EXPECT_NE(timer.find("after hiding"), nullptr);
+  node.set_active(true);
+  sim.step(3);
+  EXPECT_EQ(timer.find("never"), nullptr);
+}
+
+TEST_F(SequenceTest, CannotStartOnAnInactiveNode) {
+  node.set_active(false);
+  EXPECT_THROW(timer.start_sequence("wait", timer.wait_then_mark(1.0, "done")), Failure);
+}
+
+TEST_F(SequenceTest, AFailingStepIsLoggedWithTheSequenceName) {
+  timer.start_sequence("fragile", timer.fail_after(0.1));
+  sim.step_seconds(0.2);
+  EXPECT_TRUE(phone.logged(LogLevel::error,
+                           "SequenceTestTimer.sequence fragile failed on 'Clock': the step failed"));
+  EXPECT_EQ(phone.app().scheduler().running_count(), 0);
+}
+
+TEST_F(SequenceTest, DelayedCallByName) {
+  timer.call_later("Later", 1.0);
+  sim.step_seconds(0.9);
+  EXPECT_EQ(timer.find("called later"), nullptr);
+  sim.step_seconds(0.2);
+  EXPECT_NE(timer.find("called later"), nullptr);
+  EXPECT_THROW(timer.call_later("NoSuchMethod", 1.0), Failure);
+}
