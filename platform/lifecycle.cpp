@@ -115,12 +115,15 @@ void Lifecycle::send_quit() {
 }
 
 void Lifecycle::request_destroy(Node& node) {
+  if (!node.scene()) throw Failure("'" + node.path() + "' is a template's stored node and cannot be destroyed");
   if (node.destroy_pending_) return;
   node.destroy_pending_ = true;
   destroy_nodes_.push_back(node.handle());
 }
 
 void Lifecycle::request_destroy(Component& component) {
+  if (!component.node().scene())
+    throw Failure("the " + component.type_name() + " of a template's stored node cannot be destroyed");
   Handle<Component> h(component);
   if (std::find(destroy_components_.begin(), destroy_components_.end(), h) == destroy_components_.end())
     destroy_components_.push_back(std::move(h));
