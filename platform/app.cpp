@@ -2,6 +2,8 @@
 
 #include "platform/json_file.h"
 #include "platform/node.h"
+#include "platform/paths.h"
+#include "platform/prefs/sqlite_backend.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
 
@@ -17,6 +19,16 @@ App::App(AppOptions options)
     : options_(std::move(options)), clock_(options_.fixed_step), scheduler_(*this), lifecycle_(*this), scenes_(*this) {
   if (options_.resources.empty()) options_.resources = default_resources();
   log_.set_clock(&clock_);
+  for (auto& sink : options_.log_sinks) log_.add_sink(sink);
+  prefs_ = std::make_unique<PreferenceStore>(open_preferences(), log_);
+}
+
+std::shared_ptr<PreferenceBackend> App::open_preferences() {
+  if (options_.preferences) return options_.preferences;
+  if (options_.data_dir.empty()) options_.data_dir = user_data_dir();
+  std::error_code ec;
+  std::filesystem::create_directories(options_.data_dir, ec);
+  return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_);
 }
 
 App::~App() {
@@ -107,6 +119,7 @@ void App::quit() {
   lifecycle_.send_quit();
   scenes_.close();
   scheduler_.cancel_all();
+  prefs_->commit();
 }
 
 void App::report_failure(const Component* where, std::string_view hook, std::string_view what) noexcept {

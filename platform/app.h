@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/node.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/sequence.h"
 #include "platform/state.h"
@@ -25,8 +26,13 @@ struct AppOptions {
   std::string name = "phone";
   // Where scene files, templates and other data of the app are read from.
   std::filesystem::path resources;
-  // Where the App keeps its own data (the preference store).
+  // Where the App keeps its own data (the preference store); the user's data folder if empty.
   std::filesystem::path data_dir;
+  // When set, the preference store uses this backend (tests: a MemoryBackend) instead of the
+  // SQLite file in the data folder.
+  std::shared_ptr<PreferenceBackend> preferences;
+  // Sinks that see the log from the start, before the App opens its services.
+  std::vector<std::shared_ptr<LogSink>> log_sinks;
   double fixed_step = 1.0 / 60.0;
 };
 
@@ -52,6 +58,7 @@ class App {
   SceneManager& scenes() { return scenes_; }
   Lifecycle& lifecycle() { return lifecycle_; }
   Scheduler& scheduler() { return scheduler_; }
+  PreferenceStore& prefs() { return *prefs_; }
 
   // The class-wide values of type T for this App.
   template <class T>
@@ -116,6 +123,7 @@ class App {
 
  private:
   void run_steps(FrameStep step);
+  std::shared_ptr<PreferenceBackend> open_preferences();
   void visit_active(const std::function<bool(Node&)>& visit) const;
 
   struct StepWork {
@@ -131,6 +139,7 @@ class App {
   Scheduler scheduler_;
   Lifecycle lifecycle_;
   SceneManager scenes_;
+  std::unique_ptr<PreferenceStore> prefs_;
   std::vector<StepWork> steps_;
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;
   bool paused_ = false;

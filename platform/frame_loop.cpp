@@ -50,6 +50,7 @@ void App::run_frame() {
   //     load happens (its creation hooks run in step 5 of the next frame).
   lifecycle_.destroy_pending();
   lifecycle_.settle();
+  prefs_->commit();
   run_steps(FrameStep::commit);
   scenes_.process_pending_load();
 }

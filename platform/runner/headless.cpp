@@ -101,8 +101,8 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     options.data_dir = *flags.data_dir;
   }
 
+  options.log_sinks.push_back(std::make_shared<StreamSink>(err));
   App app(options);
-  app.log().add_sink(std::make_shared<StreamSink>(err));
   try {
     app.scenes().set_catalogue(Catalogue::load(app.resources() / "scenes" / "catalogue.json"));
     if (flags.scene_file)

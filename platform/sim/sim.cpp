@@ -9,16 +9,16 @@
 
 namespace platform {
 
-Sim::Phone::Phone(std::string name, double step, const std::filesystem::path& data_dir,
-                  const std::filesystem::path& resources) {
+Sim::Phone::Phone(std::string name, double step, const PhoneOptions& phone) {
+  log_ = std::make_shared<LogCapture>();
   AppOptions options;
-  options.resources = resources;
+  options.resources = phone.resources;
   options.name = std::move(name);
   options.fixed_step = step;
-  options.data_dir = data_dir;
+  options.data_dir = phone.data_dir;
+  options.log_sinks.push_back(log_);
+  if (!phone.store_on_disk) options.preferences = std::make_shared<MemoryBackend>();
   app_ = std::make_unique<App>(options);
-  log_ = std::make_shared<LogCapture>();
-  app_->log().add_sink(log_);
   const auto catalogue = app_->resources() / "scenes" / "catalogue.json";
   if (std::filesystem::exists(catalogue)) app_->scenes().set_catalogue(Catalogue::load(catalogue));
 }
@@ -50,11 +50,17 @@ Sim::~Sim() {
   std::filesystem::remove_all(data_root_, ec);
 }
 
-Sim::Phone& Sim::add_phone(std::string name, const std::filesystem::path& resources) {
-  const auto data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
-  std::filesystem::create_directories(data_dir);
-  phones_.push_back(std::make_unique<Phone>(std::move(name), step_, data_dir, resources));
+Sim::Phone& Sim::add_phone(std::string name, PhoneOptions options) {
+  if (options.data_dir.empty()) {
+    options.data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
+    std::filesystem::create_directories(options.data_dir);
+  }
+  phones_.push_back(std::make_unique<Phone>(std::move(name), step_, options));
   return *phones_.back();
+}
+
+void Sim::remove_phone(Phone& phone) {
+  std::erase_if(phones_, [&](const auto& p) { return p.get() == &phone; });
 }
 
 void Sim::step(int frames) {

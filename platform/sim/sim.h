@@ -14,15 +14,27 @@
 
 namespace platform {
 
+struct SimPhoneOptions {
+  // The build's resources when empty.
+  std::filesystem::path resources;
+  // Keep the preference store in a real SQLite file in `data_dir` (else in memory).
+  bool store_on_disk = false;
+  // A fresh temporary folder when empty; give the same folder again to restart a phone.
+  std::filesystem::path data_dir;
+};
+
 class Sim {
  public:
+  using PhoneOptions = SimPhoneOptions;
+
   class Phone {
    public:
-    Phone(std::string name, double step, const std::filesystem::path& data_dir,
-          const std::filesystem::path& resources);
+    Phone(std::string name, double step, const PhoneOptions& options);
 
     App& app() { return *app_; }
     LogCapture& log() { return *log_; }
+    // Read and seed preferences (seeded values are there from the next hook on).
+    PreferenceStore& prefs() { return app_->prefs(); }
 
     // Scenes, opened at once: from the catalogue, from a file, from JSON text or an empty one to
     // build in code.
@@ -54,9 +66,10 @@ class Sim {
   explicit Sim(double step = 1.0 / 60.0);
   ~Sim();
 
-  // A new phone on the shared time line; its data folder is a fresh temporary folder. Its
-  // resources are the build's unless given.
-  Phone& add_phone(std::string name = "phone", const std::filesystem::path& resources = {});
+  // A new phone on the shared time line.
+  Phone& add_phone(std::string name = "phone", PhoneOptions options = {});
+  // Closes a phone (its quit hooks run and its store is saved), as when the app is stopped.
+  void remove_phone(Phone& phone);
   Phone& phone(std::size_t index = 0) { return *phones_.at(index); }
 
   // Every phone runs `frames` frames, phone by phone within each frame.

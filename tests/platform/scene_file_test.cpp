@@ -167,7 +167,7 @@ TEST_F(SceneFileTest, ATemplateMayBeANodeOfTheSceneWithItsBindings) {
 }
 
 TEST_F(SceneFileTest, TemplateFilesAreReadFromTheResources) {
-  auto& p = sim.add_phone("own resources", RESCUE_AR_TEST_DATA);
+  auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
   p.open_scene_json(R"({"nodes": [
     {"name": "M", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "templates/marker.json"}}}]}
   ]})");

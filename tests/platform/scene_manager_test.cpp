@@ -15,7 +15,7 @@ namespace {
 
 struct SceneManagerTest : ::testing::Test {
   Sim sim;
-  Sim::Phone& phone = sim.add_phone("phone", RESCUE_AR_TEST_DATA);
+  Sim::Phone& phone = sim.add_phone("phone", {.resources = RESCUE_AR_TEST_DATA});
   SceneManager& scenes = phone.app().scenes();
   void SetUp() override {
     phone.open_scene(0);
