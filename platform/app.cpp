@@ -6,6 +6,7 @@
 #include "platform/prefs/sqlite_backend.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
+#include "platform/ui/ui_system.h"
 
 #ifndef RESCUE_AR_RESOURCE_DIR
 #error "RESCUE_AR_RESOURCE_DIR must name the resources folder"
@@ -16,8 +17,15 @@ namespace platform {
 std::filesystem::path default_resources() { return RESCUE_AR_RESOURCE_DIR; }
 
 App::App(AppOptions options)
-    : options_(std::move(options)), clock_(options_.fixed_step), scheduler_(*this), lifecycle_(*this), scenes_(*this) {
+    : options_(std::move(options)),
+      clock_(options_.fixed_step),
+      scheduler_(*this),
+      lifecycle_(*this),
+      scenes_(*this),
+      text_resources_(options_.resources.empty() ? default_resources() : options_.resources),
+      ui_(std::make_unique<UiSystem>(*this)) {
   if (options_.resources.empty()) options_.resources = default_resources();
+  if (!options_.settings) options_.settings = std::make_shared<Settings>();
   log_.set_clock(&clock_);
   for (auto& sink : options_.log_sinks) log_.add_sink(sink);
   prefs_ = std::make_unique<PreferenceStore>(open_preferences(), log_);

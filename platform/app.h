@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/node.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/resources.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
 #include "platform/scene_manager.h"
 #include "platform/sequence.h"
 #include "platform/state.h"
@@ -33,11 +37,15 @@ struct AppOptions {
   std::shared_ptr<PreferenceBackend> preferences;
   // Sinks that see the log from the start, before the App opens its services.
   std::vector<std::shared_ptr<LogSink>> log_sinks;
+  // Build and install settings, for the platform's services; the defaults when not given.
+  std::shared_ptr<const Settings> settings;
   double fixed_step = 1.0 / 60.0;
 };
 
 // The resources folder of this build (the source tree's resources/).
 std::filesystem::path default_resources();
+
+class UiSystem;
 
 // The points of the frame where platform services do their part (see frame_loop.cpp).
 enum class FrameStep { input, platform_update, ui_events, simulation, render, commit };
@@ -59,6 +67,13 @@ class App {
   Lifecycle& lifecycle() { return lifecycle_; }
   Scheduler& scheduler() { return scheduler_; }
   PreferenceStore& prefs() { return *prefs_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  const Resources& text_resources() const { return text_resources_; }
+  UiSystem& ui() { return *ui_; }
+  const Settings& settings() const { return *options_.settings; }
 
   // The class-wide values of type T for this App.
   template <class T>
@@ -140,6 +155,10 @@ class App {
   Lifecycle lifecycle_;
   SceneManager scenes_;
   std::unique_ptr<PreferenceStore> prefs_;
+  Screen screen_;
+  Input input_;
+  Resources text_resources_;
+  std::unique_ptr<UiSystem> ui_;
   std::vector<StepWork> steps_;
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;
   bool paused_ = false;

@@ -2,6 +2,7 @@
 // one thread; other threads only enqueue work that a step below delivers.
 
 #include "platform/app.h"
+#include "platform/ui/ui_system.h"
 
 namespace platform {
 
@@ -14,12 +15,14 @@ void App::run_frame() {
 
   // 2. Read this frame's input (touch phases, pointer down/held/up).
   run_steps(FrameStep::input);
+  input_.begin_frame();
 
   // 3. Platform updates: the AR device (pose, planes, camera-frame events), then the events that
   //    other threads (RTC) queued are delivered.
   run_steps(FrameStep::platform_update);
 
   // 4. UI events: the pointer reaches widgets and colliders, and their bound handlers run.
+  ui_->update();
   run_steps(FrameStep::ui_events);
 
   // 5. Creation hooks of behaviours whose node became active in the hierarchy for the first time,

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace platform {
 
@@ -56,6 +57,15 @@ StreamSink::StreamSink(std::ostream& out, std::string prefix) : out_(out), prefi
 
 void StreamSink::write(const LogLine& line) {
   if (!prefix_.empty()) out_ << '[' << prefix_ << "] ";
+  out_ << format_line(line) << '\n';
+  out_.flush();
+}
+
+FileSink::FileSink(const std::filesystem::path& file) : out_(file, std::ios::app) {
+  if (!out_) throw FileError(file.string() + ": cannot open the log file for writing");
+}
+
+void FileSink::write(const LogLine& line) {
   out_ << format_line(line) << '\n';
   out_.flush();
 }

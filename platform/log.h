@@ -2,6 +2,8 @@
 // The platform log: three levels, any number of sinks (a stream, a file, an in-memory capture).
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -70,6 +72,17 @@ class StreamSink : public LogSink {
  private:
   std::ostream& out_;
   std::string prefix_;
+};
+
+// Appends every line to a file.
+class FileSink : public LogSink {
+ public:
+  // Throws FileError when the file cannot be opened for appending.
+  explicit FileSink(const std::filesystem::path& file);
+  void write(const LogLine& line) override;
+
+ private:
+  std::ofstream out_;
 };
 
 std::string format_line(const LogLine& line);

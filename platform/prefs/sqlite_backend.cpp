@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -135,7 +136,12 @@ void SqliteBackend::open_checked() {
       std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.s, 0)));
       switch (sqlite3_column_int(rows.s, 1)) {
         case kInt: loaded_.insert_or_assign(key, sqlite3_column_int(rows.s, 2)); break;
-        case kFloat: loaded_.insert_or_assign(key, static_cast<float>(sqlite3_column_double(rows.s, 2))); break;
+        case kFloat:
+          // SQLite stores a NaN as NULL, which would read back as 0.
+          loaded_.insert_or_assign(key, sqlite3_column_type(rows.s, 2) == SQLITE_NULL
+                                            ? std::numeric_limits<float>::quiet_NaN()
+                                            : static_cast<float>(sqlite3_column_double(rows.s, 2)));
+          break;
         case kString: {
           const auto* v = static_cast<const char*>(sqlite3_column_blob(rows.s, 2));
           loaded_.insert_or_assign(key, std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.s, 2))));

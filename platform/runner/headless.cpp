@@ -90,18 +90,33 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
 
   AppOptions options;
   options.fixed_step = flags.dt;
-  if (flags.data_dir) {
+  auto to_stderr = std::make_shared<StreamSink>(err);
+  options.log_sinks.push_back(to_stderr);
+  {
+    Log settings_log;
+    settings_log.add_sink(to_stderr);
+    auto settings = std::make_shared<Settings>(Settings::load(settings_log));
+    if (settings->is_set("log_file")) {
+      try {
+        options.log_sinks.push_back(std::make_shared<FileSink>(settings->get("log_file")));
+      } catch (const FileError& e) {
+        err << "rescue-ar: " << e.what() << "; the log goes to stderr only\n";
+      }
+    }
+    if (settings->is_set("data_dir")) options.data_dir = settings->get("data_dir");
+    options.settings = std::move(settings);
+  }
+  if (flags.data_dir) options.data_dir = *flags.data_dir;
+  if (!options.data_dir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(*flags.data_dir, ec);
-    if (ec || !std::filesystem::is_directory(*flags.data_dir)) {
-      err << "rescue-ar: cannot use the data folder '" << *flags.data_dir << "': "
+    std::filesystem::create_directories(options.data_dir, ec);
+    if (ec || !std::filesystem::is_directory(options.data_dir)) {
+      err << "rescue-ar: cannot use the data folder '" << options.data_dir.string() << "': "
           << (ec ? ec.message() : "not a folder") << "\n";
       return 1;
     }
-    options.data_dir = *flags.data_dir;
   }
 
-  options.log_sinks.push_back(std::make_shared<StreamSink>(err));
   App app(options);
   try {
     app.scenes().set_catalogue(Catalogue::load(app.resources() / "scenes" / "catalogue.json"));

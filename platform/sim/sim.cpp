@@ -6,6 +6,7 @@
 
 #include "platform/json_file.h"
 #include "platform/scene.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
@@ -35,6 +36,11 @@ Node* Sim::Phone::try_node(std::string_view path) const {
 Node& Sim::Phone::node(std::string_view path) const {
   if (Node* n = try_node(path)) return *n;
   throw Failure("no node at '" + std::string(path) + "' in scene '" + scene_name() + "'");
+}
+
+Vec2 Sim::Phone::widget_centre(std::string_view path) const {
+  const Rect r = ui_layout(node(path)).screen_rect();
+  return {r.x + r.width / 2.0f, r.y + r.height / 2.0f};
 }
 
 const std::string& Sim::Phone::scene_name() const { return app_->scenes().current().name(); }
@@ -68,6 +74,24 @@ void Sim::step(int frames) {
     for (auto& p : phones_) p->app().run_frame();
     time_ += step_;
   }
+}
+
+void Sim::tap(Phone& phone, Vec2 position) {
+  phone.touch_down(0, position);
+  step();
+  phone.touch_up(0, position);
+  step();
+}
+
+void Sim::drag(Phone& phone, Vec2 from, Vec2 to, int frames) {
+  phone.touch_down(0, from);
+  step();
+  for (int i = 1; i <= frames; ++i) {
+    phone.touch_move(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    step();
+  }
+  phone.touch_up(0, to);
+  step();
 }
 
 void Sim::step_seconds(double seconds) {

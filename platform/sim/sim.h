@@ -53,6 +53,14 @@ class Sim {
       throw Failure("node '" + std::string(path) + "' has no " + type_label<T>());
     }
 
+    // Input, delivered at the start of the next frame. Positions are screen pixels.
+    void touch_down(int finger, Vec2 position) { app_->input().finger_down(finger, position); }
+    void touch_move(int finger, Vec2 position) { app_->input().finger_move(finger, position); }
+    void touch_up(int finger, Vec2 position) { app_->input().finger_up(finger, position); }
+    void type_text(const std::string& utf8) { app_->input().type_text(utf8); }
+    // The centre of a UI node's rectangle on the screen; throws when the node is missing.
+    Vec2 widget_centre(std::string_view path) const;
+
     bool logged(std::string_view text) const { return log_->contains(text); }
     bool logged(LogLevel level, std::string_view text) const { return log_->contains(level, text); }
     std::vector<std::string> lines() const { return log_->texts(); }
@@ -76,6 +84,13 @@ class Sim {
   void step(int frames = 1);
   // Steps whole frames until `seconds` of the shared time line have passed.
   void step_seconds(double seconds);
+
+  // A tap of finger 0: down in one frame, up in the next.
+  void tap(Phone& phone, Vec2 position);
+  // A tap on the centre of a UI node's rectangle.
+  void tap_widget(Phone& phone, std::string_view path) { tap(phone, phone.widget_centre(path)); }
+  // Finger 0 goes down at `from`, moves to `to` over `frames` frames, and is lifted there.
+  void drag(Phone& phone, Vec2 from, Vec2 to, int frames);
   double step_size() const { return step_; }
   // Seconds of the shared time line so far.
   double time() const { return time_; }

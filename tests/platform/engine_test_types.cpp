@@ -11,12 +11,19 @@ void Target::Hit() { app().log().info("Hit"); }
 void Target::Count(int value) { app().log().info("Count " + std::to_string(value)); }
 void Target::Flag(bool value) { app().log().info(std::string("Flag ") + (value ? "true" : "false")); }
 void Target::Say(std::string value) { app().log().info("Say " + value); }
+void Target::Level(float value) { app().log().info("Level " + std::to_string(value)); }
 void Target::Take(Handle<Pressable> value) { app().log().info("Take " + value->node().path()); }
 void Target::Boom() { throw platform::Failure("boom"); }
 void Target::UseOther() { app().log().info("other is " + other->name()); }
 void Target::UseThird() { app().log().info("third is " + nodes[2]->name()); }
 
 void Failing::on_update() { throw platform::Failure("always fails"); }
+
+void RunCounter::on_first_frame() {
+  const int runs = app().prefs().get_int("runs") + 1;
+  app().prefs().set_int("runs", runs);
+  app().log().info("run " + std::to_string(runs));
+}
 
 Counted::Shared& Counted::shared(platform::App& app) { return app.state<Shared>(); }
 void Counted::on_created() { ++shared(app()).created; }
@@ -48,6 +55,7 @@ const platform::Registration<Target> target("Target", [](auto& t) {
   t.handler("Count", &Target::Count);
   t.handler("Flag", &Target::Flag);
   t.handler("Say", &Target::Say);
+  t.handler("Level", &Target::Level);
   t.handler("Take", &Target::Take);
   t.handler("Boom", &Target::Boom);
   t.handler("UseOther", &Target::UseOther);
@@ -56,6 +64,7 @@ const platform::Registration<Target> target("Target", [](auto& t) {
 
 const platform::Registration<Counted> counted("Counted");
 const platform::Registration<Failing> failing("Failing");
+const platform::Registration<RunCounter> run_counter("RunCounter");
 
 }  // namespace
 

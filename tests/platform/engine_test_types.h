@@ -62,6 +62,7 @@ class Target : public platform::Behaviour {
   void Count(int value);
   void Flag(bool value);
   void Say(std::string value);
+  void Level(float value);
   void Take(Handle<Pressable> value);
   void Boom();
   // Uses `other` and `nodes[2]` without checking.
@@ -73,6 +74,12 @@ class Target : public platform::Behaviour {
 class Failing : public platform::Behaviour {
  public:
   void on_update() override;
+};
+
+// Counts the runs of the app in the preference store key "runs".
+class RunCounter : public platform::Behaviour {
+ public:
+  void on_first_frame() override;
 };
 
 // A class-wide counter per App: how many Counted behaviours were created.

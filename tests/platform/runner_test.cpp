@@ -99,6 +99,18 @@ TEST(Runner, MakesTheDataFolder) {
   std::filesystem::remove_all(dir.parent_path());
 }
 
+TEST(Runner, KeepsThePreferenceStoreInTheDataFolderAcrossRuns) {
+  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-runner-store";
+  std::filesystem::remove_all(dir);
+  const std::vector<std::string> args = {"--data-dir", dir.string(), "--scene-file", kData + "/scenes/run_counter.json"};
+  const Outcome first = run(args);
+  EXPECT_NE(first.err.find("info: run 1"), std::string::npos) << first.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "preferences.sqlite"));
+  const Outcome second = run(args);
+  EXPECT_NE(second.err.find("info: run 2"), std::string::npos) << second.err;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Runner, TheExecutableRunsHeadless) {
   const auto out = std::filesystem::temp_directory_path() / "rescue-ar-runner-exe.txt";
   const std::string command = std::string("'") + RESCUE_AR_BINARY + "' --headless --frames 10 >'" + out.string() + "' 2>&1";

@@ -1,0 +1,61 @@
+#pragma once
+// Settings for what a build or an install configures (the data folder, a log file, later the
+// RTC service). They come from defaults, then the config file in the user's config folder, then
+// environment variables (RESCUE_AR_ and the key in capitals, dots as underscores). Secrets are
+// marked and never appear in the log or in descriptions. Only the platform reads them; no
+// behaviour of the app does.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+struct SettingSpec {
+  std::string key;
+  std::string default_value;
+  bool secret = false;
+  std::string meaning;
+};
+
+// The platform's own settings.
+const std::vector<SettingSpec>& platform_settings();
+
+class Settings {
+ public:
+  explicit Settings(std::vector<SettingSpec> specs = platform_settings());
+
+  // Reads `file` (missing is fine). A malformed file (a line that is not `key = value`, or an
+  // unknown key) is reported with the file and the line, and nothing of it is used.
+  void read_file(const std::filesystem::path& file, Log& log);
+  // Reads RESCUE_AR_* variables from `environment` (NAME=value strings, as in environ).
+  void read_environment(const std::vector<std::string>& environment);
+  // The config file in the user's config folder, then the process environment.
+  static Settings load(Log& log);
+
+  const std::string& get(std::string_view key) const;
+  bool is_set(std::string_view key) const;
+  // Where a value came from: "default", a file name, or an environment variable.
+  const std::string& source(std::string_view key) const;
+  // "key = value (source)" lines; secrets show as "(hidden)".
+  std::vector<std::string> describe() const;
+
+  static std::string variable_for(std::string_view key);
+
+ private:
+  struct Entry {
+    SettingSpec spec;
+    std::string value;
+    std::string source;
+  };
+  Entry& entry(std::string_view key);
+  const Entry& entry(std::string_view key) const;
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace platform

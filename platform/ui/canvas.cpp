@@ -1,0 +1,19 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/app.h"
+#include "platform/registration.h"
+
+namespace platform {
+
+Rect Canvas::pixel_rect() const {
+  const Screen& screen = app().screen();
+  return {0.0f, 0.0f, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sort_order); }
+
+namespace {
+const Registration<Canvas> registration("Canvas", &Canvas::describe);
+}
+
+}  // namespace platform

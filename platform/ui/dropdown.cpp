@@ -1,0 +1,78 @@
+#include "platform/ui/dropdown.h"
+
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/registration.h"
+#include "platform/ui/graphic.h"
+
+namespace platform {
+
+int Dropdown::clamp(int index) const { return option_count() == 0 ? 0 : std::clamp(index, 0, option_count() - 1); }
+
+void Dropdown::set_value(int index) {
+  const int v = clamp(index);
+  if (v == value_) return;
+  value_ = v;
+  refresh_shown_value();
+  on_value_changed.invoke(*this, v);
+}
+
+void Dropdown::clear_options() {
+  options_.clear();
+  value_ = 0;
+  refresh_shown_value();
+}
+
+void Dropdown::add_options(const std::vector<std::string>& options) {
+  for (const auto& o : options) options_.push_back(o);
+  refresh_shown_value();
+}
+
+void Dropdown::set_option_text(int index, std::string text) { options_[index] = std::move(text); }
+
+void Dropdown::refresh_shown_value() {
+  if (Text* caption = caption_text()) caption->set_text(option_count() > 0 ? options_[value_] : std::string());
+}
+
+void Dropdown::set_caption(std::string text) { caption_text_->set_text(std::move(text)); }
+
+Rect Dropdown::item_rect(int index) const {
+  const Rect r = screen_rect();
+  const float list = r.height * static_cast<float>(option_count());
+  const bool below = r.y - list >= 0.0f || r.y + r.height + list > app().screen().size().y;
+  const float top = below ? r.y : r.y + r.height + list;
+  return {r.x, top - r.height * static_cast<float>(index + 1), r.width, r.height};
+}
+
+int Dropdown::item_at(Vec2 point) const {
+  if (!expanded_) return -1;
+  for (int i = 0; i < option_count(); ++i)
+    if (item_rect(i).contains(point)) return i;
+  return -1;
+}
+
+void Dropdown::pointer_released(Vec2, bool over) {
+  if (!over) return;
+  if (expanded_)
+    hide();
+  else
+    show();
+}
+
+void Dropdown::after_fields_set() { value_ = clamp(value_); }
+
+void Dropdown::describe(TypeBuilder<Dropdown>& t) {
+  t.base<Selectable>();
+  t.field("options", &Dropdown::options_);
+  t.field("value", &Dropdown::value_);
+  t.field("captionText", &Dropdown::caption_text_);
+  t.event("onValueChanged", &Dropdown::on_value_changed);
+}
+
+namespace {
+const Registration<Dropdown> dropdown("Dropdown", &Dropdown::describe);
+const Registration<TextMeshDropdown> text_mesh("TextMeshDropdown", [](auto& t) { t.template base<Dropdown>(); });
+}  // namespace
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// An input field: a line of text the user types into once it has the focus (a press on it). The
+// text-mesh input field shares this implementation.
+
+#include <string>
+
+#include "platform/ui/selectable.h"
+
+namespace platform {
+
+class Text;
+
+class InputField : public Selectable {
+ public:
+  Event<std::string> on_value_changed;
+  // The focus left the field (a press elsewhere).
+  Event<std::string> on_end_edit;
+
+  const std::string& text() const { return text_; }
+  // Notifies only when the text changes. Longer texts are cut at the character limit.
+  void set_text(std::string text);
+  void set_text_without_notify(std::string text);
+  int character_limit() const { return character_limit_; }
+  // The text shown while the field is empty and not focused.
+  Text* placeholder() const { return placeholder_.try_get(); }
+
+  bool focused() const { return focused_; }
+  void focus() { focused_ = true; }
+  void end_edit();
+  // Typed text (UTF-8) and backspaces, while focused.
+  void type(const std::string& utf8, int backspaces);
+
+  void pointer_released(Vec2 position, bool over) override;
+  static void describe(TypeBuilder<InputField>& type);
+
+ private:
+  std::string limited(std::string text) const;
+
+  std::string text_;
+  int character_limit_ = 0;
+  Handle<Text> placeholder_;
+  bool focused_ = false;
+};
+
+// The text-mesh package's input field: the same widget under its own type.
+class TextMeshInputField : public InputField {};
+
+// Number of code points in a UTF-8 string, and the byte length of its first `count` code points.
+std::size_t utf8_length(const std::string& text);
+std::size_t utf8_prefix_bytes(const std::string& text, std::size_t count);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// UI raycasts: which UI elements lie under a screen point, front to back.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+class Graphic;
+class Node;
+
+struct UiHit {
+  Node* node = nullptr;
+  int layer = 0;
+  // The graphic hit; nullptr for an option of an open dropdown's list (`node` is the dropdown's).
+  Graphic* graphic = nullptr;
+  // For an open dropdown's list: the option under the point.
+  int item = -1;
+};
+
+// Put on a canvas's node: the canvas takes part in pointer events and UI raycasts.
+class UiRaycaster : public Component {
+ public:
+  // The raycast targets of this canvas under `point`, front to back: open dropdown lists first,
+  // then graphics in reverse drawing order (children over parents, later siblings over earlier).
+  std::vector<UiHit> raycast(Vec2 point) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/ui/rect_transform.h"
+
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/registration.h"
+#include "platform/ui/canvas.h"
+
+namespace platform {
+
+namespace {
+
+// The rectangle of the screen, as the space above a canvas: origin at its bottom-left corner.
+UiLayout screen_layout(const App& app) {
+  UiLayout l;
+  l.max = const_cast<App&>(app).screen().size();
+  return l;
+}
+
+UiLayout layout_of(const Node& node);
+
+UiLayout parent_layout(const Node& node) {
+  return node.parent() ? layout_of(*node.parent()) : screen_layout(node.app());
+}
+
+UiLayout layout_of(const Node& node) {
+  if (node.get_component<Canvas>()) return screen_layout(node.app());
+  return ui_layout_under(node, parent_layout(node));
+}
+
+}  // namespace
+
+UiLayout ui_layout_under(const Node& node, const UiLayout& parent) {
+  if (node.get_component<Canvas>()) return screen_layout(node.app());
+  const auto* rt = node.get_component<RectTransform>();
+  if (!rt) return parent;
+  const Vec2 psize = parent.max - parent.min;
+  const Vec2 anchor_lo = parent.min + rt->anchor_min * psize;
+  const Vec2 anchor_hi = parent.min + rt->anchor_max * psize;
+  const Vec2 size = (anchor_hi - anchor_lo) + rt->size_delta;
+  const Vec2 pivot_at = anchor_lo + (anchor_hi - anchor_lo) * rt->pivot + rt->anchored_position;
+  const Vec3 s = node.transform().local_scale();
+  UiLayout l;
+  l.frame.origin = parent.frame.to_screen(pivot_at);
+  l.frame.scale = parent.frame.scale * Vec2(s.x, s.y);
+  l.min = -rt->pivot * size;
+  l.max = (Vec2(1.0f) - rt->pivot) * size;
+  return l;
+}
+
+Rect UiLayout::screen_rect() const {
+  const Vec2 a = frame.to_screen(min), b = frame.to_screen(max);
+  const Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+UiLayout ui_layout(const Node& node) { return layout_of(node); }
+
+Vec2 RectTransform::rect_size() const {
+  const UiLayout l = ui_layout(node());
+  return l.max - l.min;
+}
+
+void RectTransform::set_size(Vec2 size) {
+  const UiLayout parent = parent_layout(node());
+  const Vec2 psize = parent.max - parent.min;
+  size_delta = size - (anchor_max - anchor_min) * psize;
+}
+
+Rect RectTransform::screen_rect() const { return ui_layout(node()).screen_rect(); }
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+  t.field("anchorMin", &RectTransform::anchor_min);
+  t.field("anchorMax", &RectTransform::anchor_max);
+  t.field("pivot", &RectTransform::pivot);
+  t.field("anchoredPosition", &RectTransform::anchored_position);
+  t.field("sizeDelta", &RectTransform::size_delta);
+}
+
+namespace {
+const Registration<RectTransform> registration("RectTransform", &RectTransform::describe);
+}
+
+}  // namespace platform

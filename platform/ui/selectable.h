@@ -1,0 +1,93 @@
+#pragma once
+// Widgets the pointer works: the common base (pointer down and up events), buttons, toggles and
+// sliders. Setting a value from code notifies the listeners only when the value changes.
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+class Graphic;
+
+class Selectable : public Component {
+ public:
+  Event<> on_pointer_down;
+  Event<> on_pointer_up;
+
+  bool interactable() const { return interactable_; }
+  void set_interactable(bool on) { interactable_ = on; }
+  // The graphic that shows the widget (a button's image).
+  Graphic* target_graphic() const { return target_graphic_.try_get(); }
+  void set_target_graphic(Graphic* graphic);
+  Rect screen_rect() const;
+
+  // Pointer handling, in the UI-event step of the frame.
+  virtual void pointer_pressed(Vec2 /*position*/) {}
+  virtual void pointer_dragged(Vec2 /*position*/) {}
+  // `over` tells whether the pointer is still over this widget.
+  virtual void pointer_released(Vec2 /*position*/, bool /*over*/) {}
+
+  static void describe(TypeBuilder<Selectable>& type);
+
+ protected:
+  bool interactable_ = true;
+  Handle<Graphic> target_graphic_;
+};
+
+class Button : public Selectable {
+ public:
+  Event<> on_click;
+  void pointer_released(Vec2 position, bool over) override;
+  static void describe(TypeBuilder<Button>& type);
+};
+
+class Toggle : public Selectable {
+ public:
+  Event<bool> on_value_changed;
+
+  bool is_on() const { return is_on_; }
+  void set_is_on(bool on);
+  void set_is_on_without_notify(bool on) { is_on_ = on; }
+  // The check mark, shown while on.
+  Graphic* graphic() const { return graphic_.try_get(); }
+
+  void pointer_released(Vec2 position, bool over) override;
+  static void describe(TypeBuilder<Toggle>& type);
+
+ private:
+  bool is_on_ = false;
+  Handle<Graphic> graphic_;
+};
+
+class Slider : public Selectable {
+ public:
+  Event<float> on_value_changed;
+
+  float value() const { return value_; }
+  // Clamped to [min, max] (and rounded with whole numbers).
+  void set_value(float value);
+  void set_value_without_notify(float value) { value_ = constrain(value); }
+  float min_value() const { return min_value_; }
+  float max_value() const { return max_value_; }
+  // Where the value sits between min and max, 0 to 1.
+  float normalized_value() const;
+
+  void pointer_pressed(Vec2 position) override { pointer_dragged(position); }
+  void pointer_dragged(Vec2 position) override;
+  void after_fields_set() override { value_ = constrain(value_); }
+  static void describe(TypeBuilder<Slider>& type);
+
+ private:
+  float constrain(float v) const;
+
+  float min_value_ = 0.0f;
+  float max_value_ = 1.0f;
+  bool whole_numbers_ = false;
+  float value_ = 0.0f;
+};
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+
+namespace platform {
+
+namespace {
+
+void find_canvases(const Node& node, std::vector<const Node*>& out) {
+  if (!node.active_in_hierarchy()) return;
+  if (node.get_component<Canvas>() && node.get_component<UiRaycaster>()) out.push_back(&node);
+  for (const auto& child : node.children()) find_canvases(*child, out);
+}
+
+template <class F>
+void for_each_canvas(App& app, F&& f) {
+  std::vector<const Node*> canvases;
+  for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()})
+    for (const auto& root : s->roots()) find_canvases(*root, canvases);
+  // Later canvases are drawn over earlier ones; a higher sort order over a lower one.
+  std::reverse(canvases.begin(), canvases.end());
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Node* a, const Node* b) {
+    return a->get_component<Canvas>()->sort_order > b->get_component<Canvas>()->sort_order;
+  });
+  for (const Node* c : canvases) f(*c);
+}
+
+void find_open(const Node& node, Dropdown*& found) {
+  if (found || !node.active_in_hierarchy()) return;
+  if (auto* d = node.get_component<Dropdown>(); d && d->expanded()) found = d;
+  for (const auto& child : node.children()) find_open(*child, found);
+}
+
+}  // namespace
+
+std::vector<UiHit> UiSystem::raycast(Vec2 point) const {
+  std::vector<UiHit> hits;
+  for_each_canvas(app_, [&](const Node& canvas) {
+    auto more = canvas.get_component<UiRaycaster>()->raycast(point);
+    hits.insert(hits.end(), more.begin(), more.end());
+  });
+  return hits;
+}
+
+bool UiSystem::pointer_over_ui() const { return !raycast(app_.input().pointer_position()).empty(); }
+
+Selectable* UiSystem::selectable_of(const Node& node) {
+  for (const Node* n = &node; n; n = n->parent()) {
+    if (auto* s = n->get_component<Selectable>(); s && s->interactable()) return s;
+    if (n->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+Dropdown* UiSystem::open_dropdown() const {
+  Dropdown* found = nullptr;
+  for_each_canvas(app_, [&](const Node& canvas) { find_open(canvas, found); });
+  return found;
+}
+
+void UiSystem::update() {
+  Input& input = app_.input();
+  const Vec2 at = input.pointer_position();
+  if (input.pointer_down()) press(at);
+  if (Selectable* s = pressed(); s && input.pointer_held() && !input.pointer_down() && pressed_item_ < 0)
+    app_.guarded(s, "pointer drag", [&] { s->pointer_dragged(at); });
+  if (input.pointer_up()) release(at);
+  if (InputField* field = focused(); field && (!input.typed_text().empty() || input.backspaces() > 0))
+    app_.guarded(field, "typing", [&] { field->type(input.typed_text(), input.backspaces()); });
+}
+
+void UiSystem::press(Vec2 position) {
+  pressed_.reset();
+  pressed_item_ = -1;
+  const auto hits = raycast(position);
+  Selectable* target = nullptr;
+  if (Dropdown* open = open_dropdown()) {
+    if (!hits.empty() && hits.front().node == &open->node() && hits.front().item >= 0) {
+      pressed_ = Handle<Selectable>(open);
+      pressed_item_ = hits.front().item;
+    } else {
+      open->hide();  // a press outside an open list only closes it
+    }
+  } else if (!hits.empty()) {
+    target = selectable_of(*hits.front().node);
+  }
+  if (InputField* field = focused(); field && field != target) {
+    focused_.reset();
+    app_.guarded(field, "end edit", [&] { field->end_edit(); });
+  }
+  if (!target) return;
+  pressed_ = Handle<Selectable>(target);
+  app_.guarded(target, "pointer down", [&] {
+    target->pointer_pressed(position);
+    target->on_pointer_down.invoke(*target);
+  });
+}
+
+void UiSystem::release(Vec2 position) {
+  Selectable* target = pressed();
+  const int item = pressed_item_;
+  pressed_.reset();
+  pressed_item_ = -1;
+  if (!target) return;
+  const auto hits = raycast(position);
+  if (item >= 0) {
+    auto* dropdown = static_cast<Dropdown*>(target);
+    const bool over = !hits.empty() && hits.front().item == item && hits.front().node == &dropdown->node();
+    dropdown->hide();
+    if (over) app_.guarded(dropdown, "choose option", [&] { dropdown->set_value(item); });
+    return;
+  }
+  const bool over = !hits.empty() && selectable_of(*hits.front().node) == target;
+  app_.guarded(target, "pointer up", [&] {
+    target->on_pointer_up.invoke(*target);
+    target->pointer_released(position, over);
+  });
+  if (auto* field = dynamic_cast<InputField*>(target); field && field->focused()) focused_ = Handle<InputField>(field);
+}
+
+}  // namespace platform

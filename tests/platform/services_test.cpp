@@ -1,0 +1,144 @@
+// Screen, text resources, settings and log sinks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+using namespace platform;
+
+namespace {
+
+struct TempDir {
+  std::filesystem::path path;
+  explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::filesystem::path write(const std::string& name, const std::string& bytes) const {
+    const auto file = path / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+};
+
+}  // namespace
+
+TEST(Screen, OrientationSwapsTheSizeAndTurnsTheSafeArea) {
+  Screen screen;
+  EXPECT_EQ(screen.width(), 1080);
+  EXPECT_EQ(screen.height(), 2340);
+  EXPECT_EQ(static_cast<int>(screen.orientation()), 1);
+  EXPECT_EQ(screen.safe_area(), (Rect{0, 0, 1080, 2340}));
+
+  screen.set_safe_area_insets({.top = 100, .bottom = 40});  // a notch at the top
+  EXPECT_EQ(screen.safe_area(), (Rect{0, 40, 1080, 2200}));
+  screen.set_orientation(Orientation::landscape_left);
+  EXPECT_EQ(static_cast<int>(screen.orientation()), 3);
+  EXPECT_EQ(screen.width(), 2340);
+  EXPECT_EQ(screen.height(), 1080);
+  EXPECT_EQ(screen.safe_area(), (Rect{100, 0, 2200, 1080})) << "the notch is on the left now";
+
+  screen.set_safe_area({10, 20, 2000, 1000});
+  EXPECT_EQ(screen.safe_area(), (Rect{10, 20, 2000, 1000}));
+  screen.set_orientation(Orientation::portrait);
+  EXPECT_EQ(screen.safe_area(), (Rect{20, 330, 1000, 2000}));
+  EXPECT_THROW(screen.set_portrait_size(0, 10), Failure);
+}
+
+TEST(Resources, TextByPathWithoutItsExtensionAndWithoutABom) {
+  TempDir dir("rescue-ar-resources-test");
+  dir.write("Languages/en.txt", "\xEF\xBB\xBFtitle=Main menu\n");
+  dir.write("Localization.csv", "Key,English\n");
+  dir.write("plain", "x");
+  Resources resources(dir.path);
+  EXPECT_EQ(resources.text("Languages/en"), "title=Main menu\n");
+  EXPECT_EQ(resources.text("Languages/en.txt"), "title=Main menu\n");
+  EXPECT_EQ(resources.text("Localization"), "Key,English\n");
+  EXPECT_EQ(resources.text("plain"), "x");
+  EXPECT_THROW(resources.text("Languages/de"), Failure);
+  for (const char* bad : {"../secret", "/etc/passwd", "Languages/../../x", ""}) {
+    EXPECT_FALSE(safe_resource_path(bad)) << bad;
+    EXPECT_THROW(resources.text(bad), Failure) << bad;
+  }
+}
+
+TEST(Settings, DefaultsThenTheFileThenTheEnvironment) {
+  TempDir dir("rescue-ar-settings-test");
+  Log log;
+  auto capture = std::make_shared<LogCapture>();
+  log.add_sink(capture);
+  const std::vector<SettingSpec> specs = {{"server", "ws://127.0.0.1:8188", false, ""},
+                                          {"room.pin", "", true, ""},
+                                          {"mode", "one", false, ""}};
+  Settings s(specs);
+  EXPECT_EQ(s.get("server"), "ws://127.0.0.1:8188");
+  EXPECT_EQ(s.source("server"), "default");
+  s.read_file(dir.write("settings.conf", "# comment\n\nserver = ws://example.test:1\nroom.pin=4711\n"), log);
+  s.read_environment({"RESCUE_AR_MODE=two", "RESCUE_AR_SERVER=ws://127.0.0.1:9", "OTHER=1"});
+  EXPECT_EQ(s.get("server"), "ws://127.0.0.1:9");
+  EXPECT_EQ(s.source("server"), "RESCUE_AR_SERVER");
+  EXPECT_EQ(s.get("room.pin"), "4711");
+  EXPECT_EQ(s.get("mode"), "two");
+  EXPECT_EQ(Settings::variable_for("room.pin"), "RESCUE_AR_ROOM_PIN");
+  for (const auto& line : s.describe()) EXPECT_EQ(line.find("4711"), std::string::npos) << line;
+  EXPECT_NE(s.describe()[1].find("(hidden)"), std::string::npos);
+  EXPECT_TRUE(capture->lines().empty());
+  EXPECT_THROW(s.get("nope"), Failure);
+}
+
+TEST(Settings, AMalformedFileIsReportedWithItsLineAndNotUsed) {
+  TempDir dir("rescue-ar-settings-bad");
+  const std::vector<SettingSpec> specs = {{"server", "default-server", false, ""}, {"room.pin", "", true, ""}};
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"server = a\nroom.pin 1234\n", "settings.conf, line 2: expected 'key = value'"},
+      {"server = a\n\n# x\nsevrer = b\n", "settings.conf, line 4: there is no setting 'sevrer'"},
+      {"= 5\n", "settings.conf, line 1: expected 'key = value'"},
+  };
+  for (const auto& c : cases) {
+    Log log;
+    auto capture = std::make_shared<LogCapture>();
+    log.add_sink(capture);
+    Settings s(specs);
+    s.read_file(dir.write("settings.conf", c.text), log);
+    EXPECT_EQ(s.get("server"), "default-server") << c.text;
+    ASSERT_EQ(capture->lines().size(), 1u);
+    EXPECT_EQ(capture->lines()[0].level, LogLevel::error);
+    EXPECT_NE(capture->lines()[0].text.find(c.message), std::string::npos) << capture->lines()[0].text;
+    EXPECT_EQ(capture->lines()[0].text.find("1234"), std::string::npos) << "a secret never reaches the log";
+  }
+}
+
+TEST(Log, LevelsReachEverySinkAndAFile) {
+  TempDir dir("rescue-ar-log-test");
+  Log log;
+  auto capture = std::make_shared<LogCapture>();
+  log.add_sink(capture);
+  log.add_sink(std::make_shared<FileSink>(dir.path / "run.log"));
+  log.info("one");
+  log.warning("two");
+  log.error("three");
+  EXPECT_TRUE(capture->contains(LogLevel::warning, "two"));
+  EXPECT_FALSE(capture->contains(LogLevel::error, "two"));
+  std::ifstream in(dir.path / "run.log");
+  std::string a, b, c;
+  std::getline(in, a);
+  std::getline(in, b);
+  std::getline(in, c);
+  EXPECT_NE(a.find("info: one"), std::string::npos);
+  EXPECT_NE(b.find("warning: two"), std::string::npos);
+  EXPECT_NE(c.find("error: three"), std::string::npos);
+  EXPECT_THROW(FileSink(dir.path / "missing-folder" / "x.log"), FileError);
+}
