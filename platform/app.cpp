@@ -1,5 +1,6 @@
 #include "platform/app.h"
 
+#include "platform/camera.h"
 #include "platform/json_file.h"
 #include "platform/node.h"
 #include "platform/paths.h"
@@ -23,7 +24,8 @@ App::App(AppOptions options)
       lifecycle_(*this),
       scenes_(*this),
       text_resources_(options_.resources.empty() ? default_resources() : options_.resources),
-      ui_(std::make_unique<UiSystem>(*this)) {
+      ui_(std::make_unique<UiSystem>(*this)),
+      device_(options_.room.empty() ? text_resources_.root() / "rooms" / "room.json" : options_.room) {
   if (options_.resources.empty()) options_.resources = default_resources();
   if (!options_.settings) options_.settings = std::make_shared<Settings>();
   log_.set_clock(&clock_);
@@ -52,6 +54,12 @@ Node& App::create_node(std::string name, Node* parent) {
 Node* App::find(std::string_view name_or_path) const {
   if (Node* n = scenes_.current().find(name_or_path)) return n;
   return scenes_.persistent().find(name_or_path);
+}
+
+Camera* App::main_camera() const {
+  for (Node* n : find_all_with_tag("MainCamera"))
+    if (auto* c = n->get_component<Camera>()) return c;
+  return nullptr;
 }
 
 Node* App::find_with_tag(std::string_view tag) const {

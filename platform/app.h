@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ar/device.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/lifecycle.h"
@@ -16,6 +17,7 @@
 #include "platform/math.h"
 #include "platform/node.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render_backend.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -39,12 +41,15 @@ struct AppOptions {
   std::vector<std::shared_ptr<LogSink>> log_sinks;
   // Build and install settings, for the platform's services; the defaults when not given.
   std::shared_ptr<const Settings> settings;
+  // The simulated room; resources/rooms/room.json when empty.
+  std::filesystem::path room;
   double fixed_step = 1.0 / 60.0;
 };
 
 // The resources folder of this build (the source tree's resources/).
 std::filesystem::path default_resources();
 
+class Camera;
 class UiSystem;
 
 // The points of the frame where platform services do their part (see frame_loop.cpp).
@@ -73,6 +78,11 @@ class App {
   const Input& input() const { return input_; }
   const Resources& text_resources() const { return text_resources_; }
   UiSystem& ui() { return *ui_; }
+  Device& device() { return device_; }
+  RenderBackend& renderer() { return *renderer_; }
+  void set_renderer(std::unique_ptr<RenderBackend> renderer) { renderer_ = std::move(renderer); }
+  // The first active camera on a node tagged "MainCamera".
+  Camera* main_camera() const;
   const Settings& settings() const { return *options_.settings; }
 
   // The class-wide values of type T for this App.
@@ -159,6 +169,8 @@ class App {
   Input input_;
   Resources text_resources_;
   std::unique_ptr<UiSystem> ui_;
+  Device device_;
+  std::unique_ptr<RenderBackend> renderer_ = std::make_unique<NullRenderer>();
   std::vector<StepWork> steps_;
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;
   bool paused_ = false;

@@ -56,6 +56,17 @@ struct Codec<int> : PlainCopy<int> {
   }
 };
 
+template <>
+struct Codec<unsigned> : PlainCopy<unsigned> {
+  static std::string kind() { return "a whole number from 0 to 4294967295"; }
+  static void read(const Json& j, unsigned& out, LoadContext& c) {
+    if (!j.is_number_integer()) expected(c, kind(), j);
+    const auto v = j.get<long long>();
+    if (v < 0 || v > 0xFFFFFFFFll) c.fail(std::to_string(v) + " is not " + kind());
+    out = static_cast<unsigned>(v);
+  }
+};
+
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
   static std::string kind() { return "an integer"; }

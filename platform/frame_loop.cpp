@@ -19,6 +19,7 @@ void App::run_frame() {
 
   // 3. Platform updates: the AR device (pose, planes, camera-frame events), then the events that
   //    other threads (RTC) queued are delivered.
+  device_.update(*this);
   run_steps(FrameStep::platform_update);
 
   // 4. UI events: the pointer reaches widgets and colliders, and their bound handlers run.
@@ -43,6 +44,7 @@ void App::run_frame() {
   lifecycle_.settle();
 
   // 9. Render: cameras into their targets, then the screen.
+  renderer_->render(*this);
   run_steps(FrameStep::render);
 
   // 10. Sequences waiting for the end of the frame resume.

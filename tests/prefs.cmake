@@ -3,11 +3,10 @@
 
 # The child the durability tests start and kill: an App that writes preferences every frame.
 add_executable(prefs_child platform/prefs_child.cpp)
-rescue_ar_link(prefs_child rescue_platform)
+target_link_libraries(prefs_child PRIVATE ${RESCUE_PLATFORM})
 
 add_executable(prefs_tests platform/prefs_test.cpp)
 target_link_libraries(prefs_tests PRIVATE rescue_sim GTest::gtest GTest::gtest_main)
-rescue_ar_link(prefs_tests rescue_platform)
 target_compile_definitions(prefs_tests PRIVATE RESCUE_AR_PREFS_CHILD="$<TARGET_FILE:prefs_child>")
 add_dependencies(prefs_tests prefs_child)
 gtest_discover_tests(prefs_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")
