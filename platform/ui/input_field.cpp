@@ -32,10 +32,18 @@ void InputField::set_text(std::string text) {
   text = limited(std::move(text));
   if (text == text_) return;
   text_ = std::move(text);
+  show_text();
   on_value_changed.invoke(*this, text_);
 }
 
-void InputField::set_text_without_notify(std::string text) { text_ = limited(std::move(text)); }
+void InputField::set_text_without_notify(std::string text) {
+  text_ = limited(std::move(text));
+  show_text();
+}
+
+void InputField::show_text() {
+  if (Text* shown = text_component()) shown->set_text(text_);
+}
 
 void InputField::end_edit() {
   if (!focused_) return;
@@ -64,6 +72,7 @@ void InputField::describe(TypeBuilder<InputField>& t) {
   t.field("text", &InputField::text_);
   t.field("characterLimit", &InputField::character_limit_);
   t.field("placeholder", &InputField::placeholder_);
+  t.field("textComponent", &InputField::text_component_);
   t.event("onValueChanged", &InputField::on_value_changed);
   t.event("onEndEdit", &InputField::on_end_edit);
 }

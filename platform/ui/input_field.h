@@ -23,6 +23,8 @@ class InputField : public Selectable {
   int character_limit() const { return character_limit_; }
   // The text shown while the field is empty and not focused.
   Text* placeholder() const { return placeholder_.try_get(); }
+  // The text widget that shows the field's text, when it has one (else the renderer draws it).
+  Text* text_component() const { return text_component_.try_get(); }
 
   bool focused() const { return focused_; }
   void focus() { focused_ = true; }
@@ -31,11 +33,14 @@ class InputField : public Selectable {
   void type(const std::string& utf8, int backspaces);
 
   void pointer_released(Vec2 position, bool over) override;
+  void after_fields_set() override { show_text(); }
   static void describe(TypeBuilder<InputField>& type);
 
  private:
   std::string limited(std::string text) const;
+  void show_text();
 
+  Handle<Text> text_component_;
   std::string text_;
   int character_limit_ = 0;
   Handle<Text> placeholder_;

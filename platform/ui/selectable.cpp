@@ -57,7 +57,19 @@ void Slider::set_value(float value) {
   const float v = constrain(value);
   if (v == value_) return;
   value_ = v;
+  place_visuals();
   on_value_changed.invoke(*this, v);
+}
+
+void Slider::after_fields_set() {
+  value_ = constrain(value_);
+  place_visuals();
+}
+
+void Slider::place_visuals() {
+  const float t = normalized_value();
+  if (RectTransform* fill = fill_rect()) fill->anchor_max.x = t;
+  if (RectTransform* handle = handle_rect()) handle->anchor_min.x = handle->anchor_max.x = t;
 }
 
 float Slider::normalized_value() const {
@@ -77,6 +89,8 @@ void Slider::describe(TypeBuilder<Slider>& t) {
   t.field("maxValue", &Slider::max_value_);
   t.field("wholeNumbers", &Slider::whole_numbers_);
   t.field("value", &Slider::value_);
+  t.field("fillRect", &Slider::fill_rect_);
+  t.field("handleRect", &Slider::handle_rect_);
   t.event("onValueChanged", &Slider::on_value_changed);
 }
 

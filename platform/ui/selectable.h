@@ -12,6 +12,7 @@ namespace platform {
 template <class T>
 class TypeBuilder;
 class Graphic;
+class RectTransform;
 
 class Selectable : public Component {
  public:
@@ -76,13 +77,22 @@ class Slider : public Selectable {
   // Where the value sits between min and max, 0 to 1.
   float normalized_value() const;
 
+  // The fill (stretched from the left to the value) and the handle (placed at the value), when
+  // the slider has them; the renderer draws a plain knob otherwise.
+  RectTransform* fill_rect() const { return fill_rect_.try_get(); }
+  RectTransform* handle_rect() const { return handle_rect_.try_get(); }
+
   void pointer_pressed(Vec2 position) override { pointer_dragged(position); }
   void pointer_dragged(Vec2 position) override;
-  void after_fields_set() override { value_ = constrain(value_); }
+  void after_fields_set() override;
   static void describe(TypeBuilder<Slider>& type);
 
  private:
   float constrain(float v) const;
+  void place_visuals();
+
+  Handle<RectTransform> fill_rect_;
+  Handle<RectTransform> handle_rect_;
 
   float min_value_ = 0.0f;
   float max_value_ = 1.0f;

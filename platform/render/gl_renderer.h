@@ -1,0 +1,101 @@
+#pragma once
+// The OpenGL renderer. It always draws into framebuffer objects whose row 0 is the top of the
+// picture (the projections are flipped vertically, which costs nothing), so read-backs come out
+// top-down with one copy; the window flips the screen's picture back while it shows it.
+//
+// Per camera: the room as the phone camera's picture (cameras that follow the device), the lit
+// meshes and dots of its layers; then the UI canvases over the screen's picture.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/gl.h"
+#include "platform/render/gl_context.h"
+#include "platform/render_backend.h"
+
+struct ImFont;
+struct ImDrawData;
+struct ImGuiContext;
+
+namespace platform {
+
+class Camera;
+class PrimitiveMeshes;
+struct Room;
+struct Texture;
+
+class GlRenderer final : public RenderBackend {
+ public:
+  // `context` is made current for every call. With `draw_every_frame` the screen is drawn in each
+  // frame (a window); without it only when it is read (headless runs). Camera targets are drawn
+  // every frame either way.
+  GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame);
+  ~GlRenderer() override;
+
+  void render(App& app) override;
+  void read_pixels(App& app, const RenderTexture& texture, Picture& out) override;
+  void read_screen(App& app, Picture& out) override;
+
+  // The pixel size the screen is drawn at; the logical screen's size when not set.
+  void set_output_size(int width, int height);
+  // Copies the last drawn screen into the bound default framebuffer at this viewport, upright.
+  void present(int x, int y, int width, int height);
+  // Drawn over the UI, inside the screen's ImGui frame (the window's help).
+  std::function<void()> overlay;
+  const std::string& renderer_name() const { return name_; }
+
+ private:
+  struct Framebuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void ensure(int w, int h);
+    void release();
+  };
+  struct Target {
+    std::weak_ptr<RenderTexture> texture;
+    Framebuffer framebuffer;
+  };
+
+  void draw_screen(App& app);
+  void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour);
+  void draw_room(const Room& room, const Mat4& view_projection);
+  void draw_meshes(App& app, const Camera& camera, const Mat4& view_projection);
+  void draw_ui(App& app, int width, int height);
+  void draw_lists(const ImDrawData& data, int width, int height);
+  GLuint sprite(App& app, const std::string& path);
+  GLuint texture(const Texture& texture);
+  std::vector<const Camera*> cameras(App& app) const;
+  Vec2 output_size(App& app) const;
+  void read(const Framebuffer& fb, Picture& out);
+
+  std::unique_ptr<GlContext> context_;
+  bool draw_every_frame_;
+  std::string name_;
+  int output_width_ = 0, output_height_ = 0;
+  Framebuffer screen_;
+  std::uint64_t screen_frame_ = ~0ull;
+  std::unordered_map<const RenderTexture*, Target> targets_;
+  std::unique_ptr<PrimitiveMeshes> meshes_;
+  GLuint mesh_program_ = 0, ui_program_ = 0;
+  GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ebo_ = 0;
+  GLuint font_texture_ = 0;
+  ImGuiContext* imgui_ = nullptr;
+  std::vector<ImFont*> fonts_;
+  struct Sprite {
+    GLuint id = 0;
+    bool failed = false;
+  };
+  std::unordered_map<std::string, Sprite> sprites_;
+  struct Uploaded {
+    GLuint id = 0;
+    std::uint64_t version = ~0ull;
+    int width = 0, height = 0;
+  };
+  std::unordered_map<const Texture*, Uploaded> textures_;
+};
+
+}  // namespace platform
