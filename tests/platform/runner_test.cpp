@@ -1,12 +1,18 @@
-// The headless runner: flags, exit status and messages.
+// The headless runner: flags, exit status and messages; screen sizes, screenshots, rooms and a
+// missing renderer.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "platform/failure.h"
+#include "platform/image_file.h"
+#include "platform/json_file.h"
+#include "platform/render_backend.h"
 #include "platform/runner/headless.h"
 
 using namespace platform;
@@ -122,4 +128,169 @@ TEST(Runner, TheExecutableRunsHeadless) {
   const std::string windowless = std::string("'") + RESCUE_AR_BINARY + "' >/dev/null 2>&1";
   EXPECT_NE(std::system(windowless.c_str()), 0);
   std::filesystem::remove(out);
+}
+
+namespace {
+
+// A fresh folder for a test's files, removed afterwards; its own for each run, as other builds of
+// the tree may run the same tests at the same time.
+struct Scratch {
+  std::filesystem::path path;
+  explicit Scratch(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device()()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+Json screen_of(const std::string& dump) { return read_json_file(dump).at("screen"); }
+
+}  // namespace
+
+TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--size", "1080"}, "--size takes a screen size in pixels, WIDTHxHEIGHT"},
+      {{"--size", "0x2340"}, "--size takes a screen size"},
+      {{"--size", "1080x"}, "--size takes a screen size"},
+      {{"--size", "1080x2340x3"}, "--size takes a screen size"},
+      {{"--size", "-5x10"}, "--size takes a screen size"},
+      {{"--size", "20000x100"}, "--size takes a screen size"},
+      {{"--size=axb"}, "not 'axb'"},
+      {{"--at", "1"}, "--at goes with --screenshot"},
+      {{"--screenshot", "a.png", "--at", "-1"}, "--at takes a game time in seconds (0 or more), not '-1'"},
+      {{"--screenshot", "a.png", "--at", "inf"}, "--at takes a game time"},
+      {{"--screenshot="}, "a file flag needs a file name"},
+      {{"--dump"}, "--dump needs a value"},
+      {{"--room", ""}, "a file flag needs a file name"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: rescue-ar --headless"), std::string::npos);
+  }
+}
+
+TEST(Runner, SizeWiderThanHighHoldsThePhoneInLandscape) {
+  Scratch dir("rescue-ar-runner-size");
+  struct Case {
+    const char* size;
+    int width, height, orientation;
+  };
+  const Case cases[] = {
+      {"", 1080, 2340, 1},
+      {"2340x1080", 2340, 1080, 3},
+      {"720x1280", 720, 1280, 1},
+      {"500x500", 500, 500, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--data-dir", dir / "data", "--dump", dir / "state.json"};
+    if (*c.size) args.insert(args.end(), {"--size", c.size});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json screen = screen_of(dir / "state.json");
+    EXPECT_EQ(screen["width"], c.width) << c.size;
+    EXPECT_EQ(screen["height"], c.height) << c.size;
+    EXPECT_EQ(screen["orientation"], c.orientation) << c.size;
+    EXPECT_EQ(screen["safe_area"], (Json{0.0, 0.0, c.width, c.height})) << c.size;
+  }
+}
+
+TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
+  Scratch dir("rescue-ar-runner-shots");
+  // Three frames of 0.1 s in landscape (300 x 200), then three in portrait (200 x 300): the
+  // picture's size tells which frame it shows.
+  struct Case {
+    const char* at;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"", 200, 300},      // the last frame
+      {"0", 300, 200},     // the first frame
+      {"0.3", 300, 200},   // frame 3, read before the script turns the phone
+      {"0.35", 200, 300},  // frame 4
+      {"0.6", 200, 300},   // the last frame, exactly
+  };
+  for (const auto& c : cases) {
+    const std::string shot = dir / "shot.png";
+    std::filesystem::remove(shot);
+    std::vector<std::string> args = {"--data-dir", dir / "data", "--size", "300x200", "--dt", "0.1", "--script",
+                                     kData + "/scripts/turn_to_portrait.json", "--screenshot", shot};
+    if (*c.at) args.insert(args.end(), {"--at", c.at});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ran 6 frames"), std::string::npos) << r.out;
+    const Picture picture = read_png(shot);
+    EXPECT_EQ(picture.width, c.width) << "--at " << c.at;
+    EXPECT_EQ(picture.height, c.height) << "--at " << c.at;
+  }
+
+  // Ten steps of 0.1 s add up to a hair under 1 in doubles; the tenth frame is the one at 1 s.
+  const Outcome summed = run({"--data-dir", dir / "data", "--frames", "10", "--dt", "0.1", "--screenshot",
+                              dir / "summed.png", "--at", "1"});
+  EXPECT_EQ(summed.status, 0) << summed.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "summed.png"));
+
+  const Outcome late = run({"--data-dir", dir / "data", "--frames", "3", "--dt", "0.1", "--screenshot",
+                            dir / "late.png", "--at", "0.5"});
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.err.find("the run ended at game time 0.3"), std::string::npos) << late.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "late.png"));
+
+  const Outcome nowhere = run({"--data-dir", dir / "data", "--screenshot", dir / "no/shot.png"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + dir / "no" + "' to write into"), std::string::npos)
+      << nowhere.err;
+}
+
+TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {
+  Scratch dir("rescue-ar-runner-room");
+  const std::string broken = dir / "room.json";
+  std::ofstream(broken) << R"({"name": "hall", "floor": {"size": [10, -1]}})";
+  const Outcome r = run({"--data-dir", dir / "data", "--room", broken, "--frames", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(broken + ": at /floor/size: every size is larger than 0"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Loaded scene"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  const Outcome missing = run({"--data-dir", dir / "data", "--room", dir / "none.json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(dir / "none.json: cannot open"), std::string::npos) << missing.err;
+
+  std::ofstream(dir / "small.json") << R"({"name": "cell", "floor": {"size": [2, 2]}})";
+  EXPECT_EQ(run({"--data-dir", dir / "data", "--room", dir / "small.json"}).status, 0);
+}
+
+TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
+  Scratch dir("rescue-ar-runner-renderer");
+  const RendererFactory no_gl = []() -> std::unique_ptr<RenderBackend> { throw Failure("no EGL display"); };
+  auto run_without = [&](std::vector<std::string> args) {
+    std::ostringstream out, err;
+    args.insert(args.end(), {"--data-dir", dir / "data"});
+    const int status = run_headless(args, out, err, no_gl);
+    return Outcome{status, out.str(), err.str()};
+  };
+  const Outcome plain = run_without({"--frames", "2"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.err.find("warning: no renderer: no EGL display; the run goes on without drawing"), std::string::npos)
+      << plain.err;
+  EXPECT_NE(plain.out.find("ran 2 frames"), std::string::npos);
+
+  const std::string script = dir / "shoot.json";
+  std::ofstream(script) << R"({"steps": [{"screenshot": ")" + dir / "a.png" + R"("}]})";
+  for (const auto& args : {std::vector<std::string>{"--screenshot", dir / "b.png"}, std::vector<std::string>{"--script", script}}) {
+    const Outcome r = run_without(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("rescue-ar: no renderer for the screenshots asked for: no EGL display"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }

@@ -1,0 +1,299 @@
+// Playing scripts: input, the screen and the device between frames, outputs, and expectations.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "platform/app.h"
+#include "platform/failure.h"
+#include "platform/runner/dump.h"
+#include "platform/runner/script.h"
+#include "platform/scene.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string describe(const PrefValue& v) {
+  if (const int* i = std::get_if<int>(&v)) return "the integer " + std::to_string(*i);
+  if (const float* f = std::get_if<float>(&v)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(*f));
+    return std::string("the float ") + text;
+  }
+  return "the string " + quoted(std::get<std::string>(v));
+}
+
+// Floats read from the script and floats the app stores differ by rounding when the app computed
+// its value; a millionth (relative) is far below anything a script means to tell apart.
+bool same(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* x = std::get_if<float>(&a)) {
+    const float y = std::get<float>(b);
+    return std::abs(*x - y) <= 1e-6f * std::max({1.0f, std::abs(*x), std::abs(y)});
+  }
+  return a == b;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(App& app, Script script, PlayOptions options)
+    : app_(app), script_(std::move(script)), options_(std::move(options)) {
+  if (!options_.log) {
+    own_log_ = std::make_shared<LogCapture>();
+    app_.log().add_sink(own_log_);
+    options_.log = own_log_;
+  }
+  if (!options_.recent) {
+    own_recent_ = std::make_shared<RecentLog>();
+    app_.log().add_sink(own_recent_);
+    options_.recent = own_recent_;
+  }
+  check_output_folders();
+}
+
+ScriptPlayer::~ScriptPlayer() {
+  if (own_log_) app_.log().remove_sink(own_log_.get());
+  if (own_recent_) app_.log().remove_sink(own_recent_.get());
+}
+
+void ScriptPlayer::play_due() {
+  while (frames_left_ == 0) {
+    if (lift_) {
+      app_.input().finger_up(lift_->first, lift_->second);
+      lift_.reset();
+      frames_left_ = 1;
+      return;
+    }
+    if (next_ >= script_.steps().size()) return;
+    frames_left_ = play(script_.steps()[next_++]);
+  }
+}
+
+void ScriptPlayer::frame_ran() {
+  if (frames_left_ > 0) --frames_left_;
+}
+
+bool ScriptPlayer::finished() const { return next_ >= script_.steps().size() && frames_left_ == 0 && !lift_; }
+
+void ScriptPlayer::play_to_end() {
+  play_due();
+  while (!finished()) {
+    app_.run_frame();
+    frame_ran();
+    play_due();
+  }
+}
+
+long long ScriptPlayer::play(const Step& step) {
+  return std::visit([&](const auto& action) { return run(step, action); }, step.what);
+}
+
+long long ScriptPlayer::run(const Step& s, const WaitStep& w) {
+  if (!w.seconds) return w.frames;
+  // The time line moves by whole frames; a wait ends on the first frame that reaches it
+  // (allowing for the rounding of the step's sum).
+  const double frames = std::ceil(*w.seconds / app_.clock().fixed_step() - 1e-9);
+  if (frames > 1e12) throw FileError(s.place + ": a wait of " + std::to_string(*w.seconds) + " s takes too many frames");
+  return static_cast<long long>(std::max(frames, 0.0));
+}
+
+long long ScriptPlayer::run(const Step& s, const TouchStep& t) {
+  const Vec2 at = t.at ? resolve(s, *t.at) : fingers_[t.finger];
+  switch (t.phase) {
+    case TouchStep::Phase::down: app_.input().finger_down(t.finger, at); break;
+    case TouchStep::Phase::move: app_.input().finger_move(t.finger, at); break;
+    case TouchStep::Phase::up: app_.input().finger_up(t.finger, at); break;
+  }
+  if (t.phase == TouchStep::Phase::up)
+    fingers_.erase(t.finger);
+  else
+    fingers_[t.finger] = at;
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const TapStep& t) {
+  const Vec2 at = resolve(s, t.at);
+  app_.input().finger_down(t.finger, at);
+  lift_ = std::make_pair(t.finger, at);
+  return 1;
+}
+
+long long ScriptPlayer::run(const Step&, const TypeStep& t) {
+  app_.input().type_text(t.text);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const BackspaceStep& b) {
+  for (int i = 0; i < b.count; ++i) app_.input().press_backspace();
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const PoseStep& p) {
+  DevicePose pose = app_.device().pose();
+  if (p.position) pose.position = *p.position;
+  if (p.yaw) pose.yaw = *p.yaw;
+  if (p.pitch) pose.pitch = *p.pitch;
+  app_.device().set_pose(pose);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const WalkStep& w) {
+  app_.device().move(w.forward, w.right, w.up);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const TurnStep& t) {
+  app_.device().turn(t.yaw, t.pitch);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const OrientationStep& o) {
+  app_.screen().set_orientation(o.orientation);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const SafeAreaStep& a) {
+  if (!a.rect) {
+    app_.screen().set_safe_area_insets(a.insets);
+    return 0;
+  }
+  const Rect r = *a.rect;
+  const Screen& screen = app_.screen();
+  if (r.x + r.width > static_cast<float>(screen.width()) || r.y + r.height > static_cast<float>(screen.height()))
+    throw FileError(s.place + "/rect: the safe area does not fit in the screen (" + std::to_string(screen.width()) +
+                    " x " + std::to_string(screen.height()) + ")");
+  app_.screen().set_safe_area(r);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const ScreenshotStep& shot) {
+  try {
+    write_screenshot(app_, output(shot.file));
+  } catch (const Failure& e) {
+    throw FileError(s.place + ": " + e.what());
+  }
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const DumpStep& d) {
+  try {
+    write_state(app_, options_.recent->lines(), output(d.file));
+  } catch (const Failure& e) {
+    throw FileError(s.place + ": " + e.what());
+  }
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const ExpectStep& e) {
+  ++expects_played_;
+  const auto why = check(e);
+  if (!why) return 0;
+  std::string message = script_.source() + ": step " + std::to_string(s.index) + " (" + s.action +
+                        ") failed at frame " + std::to_string(app_.clock().frame()) + ": " + *why;
+  if (options_.report) *options_.report << "rescue-ar: " << message << "\n" << std::flush;
+  failures_.push_back(std::move(message));
+  return 0;
+}
+
+Vec2 ScriptPlayer::resolve(const Step& s, const ScreenPoint& at) const {
+  switch (at.kind) {
+    case ScreenPoint::Kind::pixels: return at.value;
+    case ScreenPoint::Kind::fraction: return at.value * app_.screen().size();
+    case ScreenPoint::Kind::node: break;
+  }
+  const Node* node = try_node(at.node);
+  if (!node)
+    throw FileError(s.place + "/node: no node at '" + at.node + "' in scene '" + app_.scenes().current().name() + "'");
+  const Rect r = ui_layout(*node).screen_rect();
+  return {r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+}
+
+std::filesystem::path ScriptPlayer::output(const std::filesystem::path& file) const {
+  return options_.output_dir.empty() ? file : options_.output_dir / file;
+}
+
+void ScriptPlayer::check_output_folders() const {
+  for (const auto& step : script_.steps()) {
+    const std::filesystem::path* file = nullptr;
+    if (const auto* shot = std::get_if<ScreenshotStep>(&step.what)) file = &shot->file;
+    if (const auto* d = std::get_if<DumpStep>(&step.what)) file = &d->file;
+    if (!file) continue;
+    const auto folder = output(*file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+      throw FileError(step.place + ": no folder '" + folder.string() + "' to write into");
+  }
+}
+
+Node* ScriptPlayer::try_node(const std::string& path) const {
+  if (Node* n = app_.scenes().current().find_path(path)) return n;
+  return app_.scenes().persistent().find_path(path);
+}
+
+std::optional<std::string> ScriptPlayer::check(const ExpectStep& e) const {
+  switch (e.what) {
+    case ExpectStep::What::active:
+    case ExpectStep::What::inactive: return check_node(e);
+    case ExpectStep::What::text: return check_text(e);
+    case ExpectStep::What::log: return check_log(e);
+    case ExpectStep::What::pref: return check_pref(e);
+    case ExpectStep::What::scene: break;
+  }
+  const std::string& name = app_.scenes().current().name();
+  if (name == e.subject) return std::nullopt;
+  return "expected the scene " + quoted(e.subject) + ", found " + quoted(name);
+}
+
+std::optional<std::string> ScriptPlayer::check_node(const ExpectStep& e) const {
+  const bool want_active = e.what == ExpectStep::What::active;
+  const std::string wanted = std::string("expected ") + quoted(e.subject) + (want_active ? " active" : " inactive");
+  const Node* node = try_node(e.subject);
+  if (!node) return wanted + ", found no node at that path in scene " + quoted(app_.scenes().current().name());
+  if (node->active_in_hierarchy() == want_active) return std::nullopt;
+  if (want_active && node->active_self()) return wanted + ", found it inactive (its own flag is on; a parent is off)";
+  return wanted + ", found it " + (want_active ? "inactive" : "active");
+}
+
+std::optional<std::string> ScriptPlayer::check_text(const ExpectStep& e) const {
+  const std::string wanted = "expected " + quoted(e.subject) + " to read " + quoted(e.equals);
+  const Node* node = try_node(e.subject);
+  if (!node) return wanted + ", found no node at that path in scene " + quoted(app_.scenes().current().name());
+  const std::string* text = nullptr;
+  if (const auto* field = node->get_component<InputField>())
+    text = &field->text();
+  else if (const auto* label = node->get_component<Text>())
+    text = &label->text();
+  if (!text) return wanted + ", found neither a Text nor an input field on it";
+  if (*text == e.equals) return std::nullopt;
+  return wanted + ", found " + quoted(*text);
+}
+
+std::optional<std::string> ScriptPlayer::check_log(const ExpectStep& e) const {
+  const bool found = e.level ? options_.log->contains(*e.level, e.subject) : options_.log->contains(e.subject);
+  if (found) return std::nullopt;
+  const std::string at_level = e.level ? " at level " + std::string(level_name(*e.level)) : "";
+  return "expected a log line containing " + quoted(e.subject) + at_level + ", found none";
+}
+
+std::optional<std::string> ScriptPlayer::check_pref(const ExpectStep& e) const {
+  const auto& values = app_.prefs().values();
+  const auto it = values.find(e.subject);
+  const std::string key = "the preference " + quoted(e.subject);
+  if (!e.value) {
+    if (it == values.end()) return std::nullopt;
+    return "expected " + key + " absent, found " + describe(it->second);
+  }
+  const std::string wanted = "expected " + key + " to hold " + describe(*e.value);
+  if (it == values.end()) return wanted + ", found the key absent";
+  if (same(it->second, *e.value)) return std::nullopt;
+  return wanted + ", found " + describe(it->second);
+}
+
+}  // namespace platform

@@ -1,0 +1,399 @@
+// Reading script files: every step is checked, and the fingers it moves are followed, before
+// anything plays, so that a fault is refused with its place instead of surfacing mid-run.
+
+#include "platform/runner/script.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/json_file.h"
+#include "platform/json_reader.h"
+
+namespace platform {
+
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (auto n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+  return out;
+}
+
+// The one key of `allowed` that `j` holds; with `optional`, "" when it holds none.
+std::string one_of(JsonReader& r, const Json& j, std::initializer_list<std::string_view> allowed,
+                   bool optional = false) {
+  std::string found;
+  for (auto key : allowed) {
+    if (!j.contains(key)) continue;
+    if (!found.empty()) r.fail("give one of " + joined(allowed) + ", not both " + found + " and " + std::string(key));
+    found = key;
+  }
+  if (found.empty() && !optional) r.fail("give one of " + joined(allowed));
+  return found;
+}
+
+void at_least_one(JsonReader& r, const Json& j, std::initializer_list<std::string_view> allowed) {
+  r.object(j, allowed);
+  if (j.empty()) r.fail("give at least one of " + joined(allowed));
+}
+
+template <class T>
+T value(JsonReader& r, const Json& object, const std::string& key) {
+  T out{};
+  r.required(object, key, out);
+  return out;
+}
+
+template <class T>
+T read(JsonReader& r, const Json& j) {
+  T out{};
+  Codec<T>::read(j, out, r);
+  return out;
+}
+
+void not_negative(JsonReader& r, const std::string& key, double v, const std::string& what) {
+  if (v >= 0.0) return;
+  PathScope at(r, key);
+  r.fail(what + " is 0 or more");
+}
+
+std::string node_path(JsonReader& r, const Json& j) {
+  const auto path = read<std::string>(r, j);
+  const bool empty_part = path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos;
+  if (empty_part) r.fail("'" + path + "' is not a node path (names joined by '/', none empty)");
+  return path;
+}
+
+std::filesystem::path output_file(JsonReader& r, const Json& j) {
+  const auto file = read<std::string>(r, j);
+  if (file.empty()) r.fail("a file name is not empty");
+  return file;
+}
+
+ScreenPoint point(JsonReader& r, const Json& j, const std::string& key) {
+  ScreenPoint p;
+  PathScope at(r, key);
+  if (key == "node") {
+    p.kind = ScreenPoint::Kind::node;
+    p.node = node_path(r, j[key]);
+    return p;
+  }
+  p.value = read<Vec2>(r, j[key]);
+  p.kind = key == "pixels" ? ScreenPoint::Kind::pixels : ScreenPoint::Kind::fraction;
+  if (p.kind == ScreenPoint::Kind::fraction && (p.value.x < 0 || p.value.x > 1 || p.value.y < 0 || p.value.y > 1))
+    r.fail("fractions of the screen are from 0 to 1");
+  return p;
+}
+
+int finger(JsonReader& r, const Json& j) {
+  int f = 0;
+  if (r.optional(j, "finger", f) && f < 0) {
+    PathScope at(r, "finger");
+    r.fail("fingers are numbered from 0");
+  }
+  return f;
+}
+
+StepAction wait(JsonReader& r, const Json& j) {
+  r.object(j, {"seconds", "frames"});
+  WaitStep w;
+  const std::string key = one_of(r, j, {"seconds", "frames"});
+  if (key == "frames") {
+    w.frames = value<int>(r, j, key);
+    not_negative(r, key, static_cast<double>(w.frames), "a number of frames");
+  } else {
+    w.seconds = value<double>(r, j, key);
+    not_negative(r, key, *w.seconds, "a wait");
+  }
+  return w;
+}
+
+StepAction touch(JsonReader& r, const Json& j, TouchStep::Phase phase) {
+  r.object(j, {"finger", "node", "pixels", "fraction"});
+  TouchStep t;
+  t.phase = phase;
+  t.finger = finger(r, j);
+  const std::string key = one_of(r, j, {"node", "pixels", "fraction"}, phase == TouchStep::Phase::up);
+  if (!key.empty()) t.at = point(r, j, key);
+  return t;
+}
+
+StepAction tap(JsonReader& r, const Json& j) {
+  r.object(j, {"finger", "node", "pixels", "fraction"});
+  TapStep t;
+  t.finger = finger(r, j);
+  t.at = point(r, j, one_of(r, j, {"node", "pixels", "fraction"}));
+  return t;
+}
+
+StepAction type(JsonReader& r, const Json& j) {
+  TypeStep t{read<std::string>(r, j)};
+  if (t.text.empty()) r.fail("a text to type is not empty");
+  return t;
+}
+
+StepAction backspace(JsonReader& r, const Json& j) {
+  BackspaceStep b{read<int>(r, j)};
+  if (b.count < 1 || b.count > 10000) r.fail("a number of presses is from 1 to 10000");
+  return b;
+}
+
+StepAction set_pose(JsonReader& r, const Json& j) {
+  at_least_one(r, j, {"position", "yaw", "pitch"});
+  PoseStep p;
+  if (Vec3 v; r.optional(j, "position", v)) p.position = v;
+  if (float v; r.optional(j, "yaw", v)) p.yaw = v;
+  if (float v; r.optional(j, "pitch", v)) p.pitch = v;
+  return p;
+}
+
+StepAction walk(JsonReader& r, const Json& j) {
+  at_least_one(r, j, {"forward", "right", "up"});
+  WalkStep w;
+  r.optional(j, "forward", w.forward);
+  r.optional(j, "right", w.right);
+  r.optional(j, "up", w.up);
+  return w;
+}
+
+StepAction turn(JsonReader& r, const Json& j) {
+  at_least_one(r, j, {"yaw", "pitch"});
+  TurnStep t;
+  r.optional(j, "yaw", t.yaw);
+  r.optional(j, "pitch", t.pitch);
+  return t;
+}
+
+StepAction set_orientation(JsonReader& r, const Json& j) {
+  constexpr Orientation all[] = {Orientation::portrait, Orientation::portrait_upside_down, Orientation::landscape_left,
+                                 Orientation::landscape_right};
+  for (Orientation o : all) {
+    const bool by_number = j.is_number_integer() && j.get<long long>() == static_cast<int>(o);
+    const bool by_name = j.is_string() && j.get<std::string>() == orientation_name(o);
+    if (by_number || by_name) return OrientationStep{o};
+  }
+  if (j.is_number_integer() || j.is_string()) r.fail("no orientation " + j.dump());
+  expected(r, "an orientation (1 to 4, or portrait, portrait_upside_down, landscape_left, landscape_right)", j);
+}
+
+StepAction set_safe_area(JsonReader& r, const Json& j) {
+  r.object(j, {"rect", "insets"});
+  SafeAreaStep a;
+  if (one_of(r, j, {"rect", "insets"}) == "rect") {
+    a.rect = value<Rect>(r, j, "rect");
+    if (a.rect->x < 0 || a.rect->y < 0 || a.rect->width < 0 || a.rect->height < 0) {
+      PathScope at(r, "rect");
+      r.fail("a safe area has no negative position or size");
+    }
+    return a;
+  }
+  PathScope at(r, "insets");
+  const Json& insets = j["insets"];
+  r.object(insets, {"top", "bottom", "left", "right"});
+  const std::pair<const char*, float*> sides[] = {
+      {"top", &a.insets.top}, {"bottom", &a.insets.bottom}, {"left", &a.insets.left}, {"right", &a.insets.right}};
+  for (const auto& [key, side] : sides)
+    if (r.optional(insets, key, *side)) not_negative(r, key, *side, "an inset");
+  return a;
+}
+
+StepAction screenshot(JsonReader& r, const Json& j) { return ScreenshotStep{output_file(r, j)}; }
+StepAction dump(JsonReader& r, const Json& j) { return DumpStep{output_file(r, j)}; }
+
+LogLevel level(JsonReader& r, const Json& j) {
+  for (LogLevel l : {LogLevel::info, LogLevel::warning, LogLevel::error})
+    if (j.is_string() && j.get<std::string>() == level_name(l)) return l;
+  expected(r, "a log level (info, warning, error)", j);
+}
+
+std::optional<PrefValue> pref_value(JsonReader& r, const Json& j) {
+  const std::string key = one_of(r, j, {"int", "float", "string", "absent"});
+  PathScope at(r, key);
+  if (key == "int") return read<int>(r, j[key]);
+  if (key == "float") return read<float>(r, j[key]);
+  if (key == "string") return read<std::string>(r, j[key]);
+  if (!read<bool>(r, j[key])) r.fail("absent is true (leave it out otherwise)");
+  return std::nullopt;
+}
+
+struct ExpectForm {
+  const char* subject;
+  ExpectStep::What what;
+  std::initializer_list<std::string_view> with;
+};
+
+const ExpectForm kExpects[] = {
+    {"active", ExpectStep::What::active, {}},
+    {"inactive", ExpectStep::What::inactive, {}},
+    {"text", ExpectStep::What::text, {"equals"}},
+    {"log", ExpectStep::What::log, {"level"}},
+    {"pref", ExpectStep::What::pref, {"int", "float", "string", "absent"}},
+    {"scene", ExpectStep::What::scene, {}},
+};
+
+const ExpectForm& expect_form(JsonReader& r, const Json& j) {
+  r.object(j, {"active", "inactive", "text", "log", "pref", "scene", "equals", "level", "int", "float", "string",
+               "absent"});
+  const std::string subject = one_of(r, j, {"active", "inactive", "text", "log", "pref", "scene"});
+  for (const auto& form : kExpects) {
+    if (subject != form.subject) continue;
+    for (const auto& [key, v] : j.items()) {
+      bool fits = key == subject;
+      for (auto k : form.with) fits = fits || key == k;
+      PathScope at(r, key);
+      if (!fits) r.fail("'" + key + "' does not go with '" + subject + "'");
+    }
+    return form;
+  }
+  r.fail("no expectation '" + subject + "'");
+}
+
+ExpectStep expect(JsonReader& r, const Json& j) {
+  const ExpectForm& form = expect_form(r, j);
+  ExpectStep e;
+  e.what = form.what;
+  {
+    PathScope at(r, form.subject);
+    const bool path = e.what == ExpectStep::What::active || e.what == ExpectStep::What::inactive ||
+                      e.what == ExpectStep::What::text;
+    e.subject = path ? node_path(r, j[form.subject]) : read<std::string>(r, j[form.subject]);
+    if (e.what == ExpectStep::What::log && e.subject.empty()) r.fail("a text to look for is not empty");
+  }
+  if (e.what == ExpectStep::What::text) r.required(j, "equals", e.equals);
+  if (j.contains("level")) {
+    PathScope at(r, "level");
+    e.level = level(r, j["level"]);
+  }
+  if (e.what == ExpectStep::What::pref) e.value = pref_value(r, j);
+  return e;
+}
+
+const char* expect_name(ExpectStep::What what) {
+  for (const auto& form : kExpects)
+    if (form.what == what) return form.subject;
+  return "?";
+}
+
+using ActionReader = StepAction (*)(JsonReader&, const Json&);
+
+struct Action {
+  const char* name;
+  ActionReader read;
+};
+
+const Action kActions[] = {
+    {"wait", wait},
+    {"touch_down", [](JsonReader& r, const Json& j) { return touch(r, j, TouchStep::Phase::down); }},
+    {"touch_move", [](JsonReader& r, const Json& j) { return touch(r, j, TouchStep::Phase::move); }},
+    {"touch_up", [](JsonReader& r, const Json& j) { return touch(r, j, TouchStep::Phase::up); }},
+    {"tap", tap},
+    {"type", type},
+    {"backspace", backspace},
+    {"set_pose", set_pose},
+    {"walk", walk},
+    {"turn", turn},
+    {"set_orientation", set_orientation},
+    {"set_safe_area", set_safe_area},
+    {"screenshot", screenshot},
+    {"dump", dump},
+    {"expect", [](JsonReader& r, const Json& j) -> StepAction { return expect(r, j); }},
+};
+
+std::string action_names() {
+  std::string out;
+  for (const auto& a : kActions) out += (out.empty() ? "" : ", ") + std::string(a.name);
+  return out;
+}
+
+Step read_step(JsonReader& r, const Json& j, std::size_t index) {
+  if (!j.is_object()) expected(r, "a step (an object with one action)", j);
+  if (j.size() != 1) r.fail("a step has one action, not " + std::to_string(j.size()));
+  const std::string name = j.begin().key();
+  PathScope at(r, name);
+  for (const auto& a : kActions) {
+    if (name != a.name) continue;
+    Step step{index, name, r.place(), a.read(r, j.begin().value())};
+    if (const auto* e = std::get_if<ExpectStep>(&step.what)) step.action += std::string(" ") + expect_name(e->what);
+    return step;
+  }
+  r.fail("unknown action '" + name + "' (the actions: " + action_names() + ")");
+}
+
+// A script that lifts a finger it never put down, or puts one down twice, would play on
+// regardless (the input queue drops such events); refusing it names the step at fault.
+class Fingers {
+ public:
+  void follow(JsonReader& r, const Step& step) {
+    if (const auto* t = std::get_if<TouchStep>(&step.what)) {
+      if (t->phase == TouchStep::Phase::down)
+        put_down(r, t->finger, step);
+      else
+        held(r, t->finger, step);
+      if (t->phase == TouchStep::Phase::up) down_.erase(t->finger);
+    } else if (const auto* tap = std::get_if<TapStep>(&step.what)) {
+      put_down(r, tap->finger, step);
+      down_.erase(tap->finger);
+    }
+  }
+
+ private:
+  void put_down(JsonReader& r, int finger, const Step& step) {
+    if (auto it = down_.find(finger); it != down_.end())
+      fail(r, step, "finger " + std::to_string(finger) + " is already down (since step " + std::to_string(it->second) +
+                        "); lift it with touch_up first");
+    down_[finger] = step.index;
+  }
+  void held(JsonReader& r, int finger, const Step& step) {
+    if (!down_.count(finger))
+      fail(r, step, "finger " + std::to_string(finger) + " is not down; put it down with touch_down first");
+  }
+  [[noreturn]] void fail(JsonReader& r, const Step& step, const std::string& message) {
+    PathScope at(r, step.action);
+    r.fail(message);
+  }
+
+  std::map<int, std::size_t> down_;
+};
+
+}  // namespace
+
+const char* orientation_name(Orientation orientation) {
+  switch (orientation) {
+    case Orientation::portrait: return "portrait";
+    case Orientation::portrait_upside_down: return "portrait_upside_down";
+    case Orientation::landscape_left: return "landscape_left";
+    case Orientation::landscape_right: return "landscape_right";
+  }
+  return "?";
+}
+
+Script Script::load(const std::filesystem::path& file) { return parse(read_json_file(file), file.string()); }
+
+Script Script::parse(const Json& document, const std::string& source) {
+  JsonReader r(source);
+  Script script;
+  script.source_ = source;
+  r.object(document, {"description", "steps"});
+  std::string description;
+  r.optional(document, "description", description);
+  if (!document.contains("steps")) r.fail("a script needs its \"steps\"");
+  PathScope at(r, "steps");
+  const Json& steps = document["steps"];
+  if (!steps.is_array()) expected(r, "an array of steps", steps);
+  Fingers fingers;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    PathScope in(r, i);
+    script.steps_.push_back(read_step(r, steps[i], i));
+    fingers.follow(r, script.steps_.back());
+  }
+  return script;
+}
+
+bool Script::takes_screenshots() const {
+  for (const auto& s : steps_)
+    if (std::holds_alternative<ScreenshotStep>(s.what)) return true;
+  return false;
+}
+
+}  // namespace platform

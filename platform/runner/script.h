@@ -1,0 +1,205 @@
+#pragma once
+// Scripts for the headless runner (docs/scripts.md): steps played in order on one App between
+// frames. A script is read and checked whole before anything plays; the player then runs the
+// frames its waits and taps ask for, works input, the screen and the device, writes screenshots
+// and state dumps, and checks expectations.
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class App;
+class Node;
+class RecentLog;
+using Json = nlohmann::json;
+
+// Where a touch or a tap lands: screen pixels, fractions of the screen, or the centre of a node's
+// UI rectangle (found when the step plays).
+struct ScreenPoint {
+  enum class Kind { pixels, fraction, node };
+  Kind kind = Kind::pixels;
+  Vec2 value{0.0f};
+  std::string node;
+};
+
+struct WaitStep {
+  // One of the two; seconds become frames at the App's fixed step.
+  long long frames = 0;
+  std::optional<double> seconds;
+};
+struct TouchStep {
+  enum class Phase { down, move, up };
+  Phase phase = Phase::down;
+  int finger = 0;
+  // Not given for an up: where the finger last was.
+  std::optional<ScreenPoint> at;
+};
+struct TapStep {
+  int finger = 0;
+  ScreenPoint at;
+};
+struct TypeStep {
+  std::string text;
+};
+struct BackspaceStep {
+  int count = 1;
+};
+struct PoseStep {
+  std::optional<Vec3> position;
+  std::optional<float> yaw, pitch;
+};
+struct WalkStep {
+  float forward = 0.0f, right = 0.0f, up = 0.0f;
+};
+struct TurnStep {
+  float yaw = 0.0f, pitch = 0.0f;
+};
+struct OrientationStep {
+  Orientation orientation = Orientation::portrait;
+};
+struct SafeAreaStep {
+  // A rectangle of the current orientation, else insets of the phone held in portrait.
+  std::optional<Rect> rect;
+  Insets insets;
+};
+struct ScreenshotStep {
+  std::filesystem::path file;
+};
+struct DumpStep {
+  std::filesystem::path file;
+};
+struct ExpectStep {
+  enum class What { active, inactive, text, log, pref, scene };
+  What what = What::active;
+  // The node path, the log text, the preference key or the scene name.
+  std::string subject;
+  // The text a node should read.
+  std::string equals;
+  std::optional<LogLevel> level;
+  // The preference's value; nullopt: the key is absent.
+  std::optional<PrefValue> value;
+};
+
+using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, PoseStep, WalkStep, TurnStep,
+                                OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep>;
+
+struct Step {
+  std::size_t index = 0;
+  // For messages: "tap", "expect text".
+  std::string action;
+  // "file: at /steps/3/tap"
+  std::string place;
+  StepAction what;
+};
+
+class Script {
+ public:
+  // FileError naming the file and the place of the first fault.
+  static Script load(const std::filesystem::path& file);
+  static Script parse(const Json& document, const std::string& source);
+
+  const std::string& source() const { return source_; }
+  const std::vector<Step>& steps() const { return steps_; }
+  bool takes_screenshots() const;
+
+ private:
+  std::string source_;
+  std::vector<Step> steps_;
+};
+
+struct PlayOptions {
+  // Relative screenshot and dump files of the script are written here; the working directory
+  // when empty.
+  std::filesystem::path output_dir;
+  // The lines `expect log` searches and the lines dump steps write. When not given, the player
+  // adds sinks of its own to the App's log, which see the lines from the player's start on.
+  std::shared_ptr<const LogCapture> log;
+  std::shared_ptr<const RecentLog> recent;
+  // Failed expects are written here as they happen, as well as kept.
+  std::ostream* report = nullptr;
+};
+
+// Plays a script on an App. Call play_due() between frames and frame_ran() after each frame, or
+// play_to_end() to have the player run the frames. A fault that shows only when a step plays (a
+// node path with no node, a file that cannot be written) throws FileError naming the step's
+// place; failed expects are kept and the script goes on. The player lives shorter than its App.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(App& app, Script script, PlayOptions options = {});
+  ~ScriptPlayer();
+  ScriptPlayer(const ScriptPlayer&) = delete;
+  ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+  // Plays the steps due before the next frame: up to and including the next one that needs
+  // frames to pass (a wait or a tap), or to the end.
+  void play_due();
+  void frame_ran();
+  // Every step has played and every frame it asked for has run.
+  bool finished() const;
+  // Plays the rest of the script, running the frames it asks for.
+  void play_to_end();
+
+  int expects_played() const { return expects_played_; }
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  long long play(const Step& step);
+  long long run(const Step& s, const WaitStep& w);
+  long long run(const Step& s, const TouchStep& t);
+  long long run(const Step& s, const TapStep& t);
+  long long run(const Step& s, const TypeStep& t);
+  long long run(const Step& s, const BackspaceStep& b);
+  long long run(const Step& s, const PoseStep& p);
+  long long run(const Step& s, const WalkStep& w);
+  long long run(const Step& s, const TurnStep& t);
+  long long run(const Step& s, const OrientationStep& o);
+  long long run(const Step& s, const SafeAreaStep& a);
+  long long run(const Step& s, const ScreenshotStep& shot);
+  long long run(const Step& s, const DumpStep& d);
+  long long run(const Step& s, const ExpectStep& e);
+
+  Vec2 resolve(const Step& s, const ScreenPoint& at) const;
+  std::filesystem::path output(const std::filesystem::path& file) const;
+  void check_output_folders() const;
+  // Why the expectation does not hold, or nullopt when it does.
+  std::optional<std::string> check(const ExpectStep& e) const;
+  std::optional<std::string> check_node(const ExpectStep& e) const;
+  std::optional<std::string> check_text(const ExpectStep& e) const;
+  std::optional<std::string> check_log(const ExpectStep& e) const;
+  std::optional<std::string> check_pref(const ExpectStep& e) const;
+  Node* try_node(const std::string& path) const;
+
+  App& app_;
+  Script script_;
+  PlayOptions options_;
+  std::shared_ptr<LogCapture> own_log_;
+  std::shared_ptr<RecentLog> own_recent_;
+  std::size_t next_ = 0;
+  long long frames_left_ = 0;
+  // The up half of a tap, due once its first frame has run.
+  std::optional<std::pair<int, Vec2>> lift_;
+  // Where each finger the script holds down last was.
+  std::map<int, Vec2> fingers_;
+  int expects_played_ = 0;
+  std::vector<std::string> failures_;
+};
+
+const char* orientation_name(Orientation orientation);
+
+}  // namespace platform

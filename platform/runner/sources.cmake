@@ -1,0 +1,6 @@
+# The runner's scripts and state dumps (docs/scripts.md).
+target_sources(rescue_runner PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dump.cpp
+)
