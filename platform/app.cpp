@@ -132,6 +132,7 @@ void App::set_paused(bool paused) {
 void App::quit() {
   if (quit_) return;
   quit_ = true;
+  log_.info("The app quits");
   lifecycle_.send_quit();
   scenes_.close();
   scheduler_.cancel_all();

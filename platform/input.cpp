@@ -19,7 +19,15 @@ void Input::finger_down(int finger, Vec2 position) { fingers_[finger].queued.pus
 void Input::finger_move(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::move, position}); }
 void Input::finger_up(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::up, position}); }
 void Input::finger_cancel(int finger) { fingers_[finger].queued.push_back({Kind::cancel, fingers_[finger].position}); }
-void Input::type_text(const std::string& utf8) { typed_queued_ += utf8; }
+void Input::type_text(const std::string& utf8) {
+  if (utf8.empty()) return;
+  if (!edits_queued_.empty() && !edits_queued_.back().backspace)
+    edits_queued_.back().text += utf8;
+  else
+    edits_queued_.push_back({false, utf8});
+}
+
+void Input::press_backspace() { edits_queued_.push_back({true, {}}); }
 
 void Input::begin_frame() {
   touches_.clear();
@@ -78,10 +86,8 @@ void Input::begin_frame() {
     pointer_up_ = t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
     pointer_held_ = !pointer_up_;
   }
-  typed_ = std::move(typed_queued_);
-  typed_queued_.clear();
-  backspaces_ = backspaces_queued_;
-  backspaces_queued_ = 0;
+  edits_ = std::move(edits_queued_);
+  edits_queued_.clear();
 }
 
 const Touch& Input::touch(int index) const {

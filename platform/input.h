@@ -17,6 +17,12 @@ namespace platform {
 enum class TouchPhase { began, moved, stationary, ended, cancelled };
 const char* phase_name(TouchPhase phase);
 
+// One piece of typing: text, or one press of backspace.
+struct TextEdit {
+  bool backspace = false;
+  std::string text;
+};
+
 struct Touch {
   int finger = 0;
   Vec2 position{0.0f};
@@ -33,7 +39,7 @@ class Input {
   void finger_up(int finger, Vec2 position);
   void finger_cancel(int finger);
   void type_text(const std::string& utf8);
-  void press_backspace() { ++backspaces_queued_; }
+  void press_backspace();
 
   // Step 2 of the frame: this frame's touches from the events reported since the last one. A
   // finger that goes down and up between two frames still shows as began, then ended.
@@ -52,9 +58,8 @@ class Input {
   bool pointer_up() const { return pointer_up_; }
   Vec2 pointer_position() const { return pointer_position_; }
 
-  // Text typed and backspaces pressed since the last frame (for the focused input field).
-  const std::string& typed_text() const { return typed_; }
-  int backspaces() const { return backspaces_; }
+  // What was typed since the last frame, in order (for the focused input field).
+  const std::vector<TextEdit>& text_edits() const { return edits_; }
 
  private:
   enum class Kind { down, move, up, cancel };
@@ -72,8 +77,7 @@ class Input {
   std::vector<Touch> touches_;
   bool pointer_down_ = false, pointer_held_ = false, pointer_up_ = false;
   Vec2 pointer_position_{0.0f};
-  std::string typed_queued_, typed_;
-  int backspaces_queued_ = 0, backspaces_ = 0;
+  std::vector<TextEdit> edits_queued_, edits_;
 };
 
 }  // namespace platform

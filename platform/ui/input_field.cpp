@@ -51,15 +51,18 @@ void InputField::end_edit() {
   on_end_edit.invoke(*this, text_);
 }
 
-void InputField::type(const std::string& utf8, int backspaces) {
+void InputField::type(const std::vector<TextEdit>& edits) {
   if (!focused_ || !interactable_) return;
   std::string next = text_;
-  for (int i = 0; i < backspaces && !next.empty(); ++i) {
-    std::size_t cut = next.size() - 1;
-    while (cut > 0 && continuation(static_cast<unsigned char>(next[cut]))) --cut;
-    next.erase(cut);
+  for (const TextEdit& edit : edits) {
+    if (!edit.backspace) {
+      next = limited(next + edit.text);
+    } else if (!next.empty()) {
+      std::size_t cut = next.size() - 1;
+      while (cut > 0 && continuation(static_cast<unsigned char>(next[cut]))) --cut;
+      next.erase(cut);
+    }
   }
-  next += utf8;
   set_text(std::move(next));
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/input.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {
@@ -29,8 +30,8 @@ class InputField : public Selectable {
   bool focused() const { return focused_; }
   void focus() { focused_ = true; }
   void end_edit();
-  // Typed text (UTF-8) and backspaces, while focused.
-  void type(const std::string& utf8, int backspaces);
+  // Typing while focused, in order: text (UTF-8) and backspaces (each removes a character).
+  void type(const std::vector<TextEdit>& edits);
 
   void pointer_released(Vec2 position, bool over) override;
   void after_fields_set() override { show_text(); }

@@ -71,8 +71,8 @@ void UiSystem::update() {
   if (Selectable* s = pressed(); s && input.pointer_held() && !input.pointer_down() && pressed_item_ < 0)
     app_.guarded(s, "pointer drag", [&] { s->pointer_dragged(at); });
   if (input.pointer_up()) release(at);
-  if (InputField* field = focused(); field && (!input.typed_text().empty() || input.backspaces() > 0))
-    app_.guarded(field, "typing", [&] { field->type(input.typed_text(), input.backspaces()); });
+  if (InputField* field = focused(); field && !input.text_edits().empty())
+    app_.guarded(field, "typing", [&] { field->type(input.text_edits()); });
 }
 
 void UiSystem::press(Vec2 position) {

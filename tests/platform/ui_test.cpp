@@ -245,8 +245,15 @@ TEST_F(UiTest, InputFieldTakesTypingWhileFocused) {
   phone.type_text("ße Gott");
   sim.step();
   EXPECT_EQ(field.text(), "Grüße Go") << "cut at the limit of 8 characters";
+  field.set_text_without_notify("");
+  phone.type_text("Anna");
+  phone.app().input().press_backspace();
+  phone.type_text("e");
+  sim.step();
+  EXPECT_EQ(field.text(), "Anne") << "typing within one frame keeps its order";
+  field.set_text_without_notify("Grüße Go");
   sim.tap_widget(phone, "Canvas/Panel/Button");
   EXPECT_FALSE(field.focused());
-  EXPECT_EQ(phone.lines(), (std::vector<std::string>{"Say Grüß", "Say Grüße Go", "Say end edit", "Say down",
-                                                      "Say up", "Hit"}));
+  EXPECT_EQ(phone.lines(), (std::vector<std::string>{"Say Grüß", "Say Grüße Go", "Say Anne", "Say end edit",
+                                                      "Say down", "Say up", "Hit"}));
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The command line of the trainer's runners (docs/runner.md): the headless runner and the window
+// share the flags that make sense for both. The command line is the platform's; no behaviour of
+// the app reads it.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+
+namespace platform {
+
+extern const char* const kRunUsage;
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+struct RunFlags {
+  bool headless = false;
+  // -1: the mode's default (1 headless; the window runs until it is closed).
+  long long frames = -1;
+  double dt = 1.0 / 60.0;
+  bool dt_given = false;
+  std::optional<std::string> scene;
+  std::optional<std::string> scene_file;
+  std::optional<std::string> data_dir;
+  std::optional<ScreenSize> size;
+  std::optional<std::string> screenshot;
+  std::optional<double> at;
+  std::optional<std::string> script;
+  std::optional<std::string> dump;
+  std::optional<std::string> room;
+};
+
+// Bad arguments: exit status 2 with the usage.
+struct BadArguments {
+  std::string message;
+};
+
+// Refuses a run, before it starts or when it cannot go on: exit status 1.
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `--headless` anywhere selects the headless runner; flags only it has are refused for the
+// window.
+RunFlags parse_run_flags(const std::vector<std::string>& args);
+
+// The App's options from the settings and the flags; the sinks given see the log from the start.
+AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks);
+// A size wider than high is the phone held in landscape; the screen keeps the portrait size.
+void set_screen_size(App& app, const RunFlags& flags);
+// The scene catalogue, then the start scene: the file or the name given, else build index 0.
+void open_start_scene(App& app, const RunFlags& flags);
+// Refuses a file flag whose folder does not exist.
+void check_output_folder(const std::string& flag, const std::optional<std::string>& file);
+
+}  // namespace platform
