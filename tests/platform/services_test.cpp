@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/app.h"
+#include "platform/ar/room.h"
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -141,4 +145,29 @@ TEST(Log, LevelsReachEverySinkAndAFile) {
   EXPECT_NE(b.find("warning: two"), std::string::npos);
   EXPECT_NE(c.find("error: three"), std::string::npos);
   EXPECT_THROW(FileSink(dir.path / "missing-folder" / "x.log"), FileError);
+}
+
+TEST(Room, TheShippedRoomReadsAndBadRoomsNameThePlace) {
+  const Room room = Room::load(default_resources() / "rooms" / "room.json");
+  EXPECT_GT(room.floor_size.x, 0.0f);
+  EXPECT_FALSE(room.boxes.empty());
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"flor": {}})", "room.json: at /flor: unknown key 'flor'"},
+      {R"({"floor": {"size": [4, -1]}})", "at /floor/size: every size is larger than 0"},
+      {R"({"walls": {"surface": {"pattern": "dots"}}})", "at /walls/surface/pattern: expected a pattern"},
+      {R"({"boxes": [{"base": [0, 0, 0], "size": [1, 1, 1]}]})", "at /boxes/0/name: missing"},
+      {R"({"boxes": [{"name": "T", "base": [0, 0], "size": [1, 1, 1]}]})", "at /boxes/0/base: expected an array of 3"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Room::parse(nlohmann::json::parse(c.json), "room.json");
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
