@@ -17,6 +17,7 @@ const std::vector<SettingSpec>& platform_settings() {
   static const std::vector<SettingSpec> specs = {
       {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty"},
       {"log_file", "", false, "a file that receives the log as well; none when empty"},
+      {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty"},
   };
   return specs;
 }

@@ -151,6 +151,7 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
       }
     }
     if (settings->is_set("data_dir")) options.data_dir = settings->get("data_dir");
+    if (settings->is_set("resources")) options.resources = settings->get("resources");
     options.settings = std::move(settings);
   }
   options.log_sinks.insert(options.log_sinks.end(), sinks.begin(), sinks.end());

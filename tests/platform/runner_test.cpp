@@ -38,7 +38,7 @@ const std::string kData = RESCUE_AR_TEST_DATA;
 TEST(Runner, RunsTheStartSceneForTheFramesGiven) {
   const Outcome r = run({"--frames", "10"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Loaded scene 'placeholder' (build index 0)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Loaded scene 'first' (build index 0)"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("ran 10 frames"), std::string::npos) << r.out;
 }
 
@@ -119,7 +119,8 @@ TEST(Runner, KeepsThePreferenceStoreInTheDataFolderAcrossRuns) {
 
 TEST(Runner, TheExecutableRunsHeadless) {
   const auto out = std::filesystem::temp_directory_path() / "rescue-ar-runner-exe.txt";
-  const std::string command = std::string("'") + RESCUE_AR_BINARY + "' --headless --frames 10 >'" + out.string() + "' 2>&1";
+  // The real trainer, on the app's own resources rather than the suite's.
+  const std::string command = std::string("env -u RESCUE_AR_RESOURCES '") + RESCUE_AR_BINARY + "' --headless --frames 10 >'" + out.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);
   std::stringstream text;

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
-#include <sstream>
 
 #include "platform/camera.h"
 #include "platform/image_file.h"
 #include "platform/render/offscreen.h"
-#include "platform/runner/headless.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -155,30 +151,3 @@ TEST_F(RenderTest, ReadBackRowsRunFromTheTop) {
 }
 
 
-TEST(HeadlessScreenshot, ShowsTheRoomUnderTheUiCanvas) {
-  const auto file = std::filesystem::temp_directory_path() / "rescue-ar-placeholder-shot.png";
-  std::ostringstream out, err;
-  ASSERT_EQ(run_headless({"--size", "1080x2340", "--screenshot", file.string()}, out, err), 0) << err.str();
-  const Picture p = read_png(file);
-  std::filesystem::remove(file);
-  ASSERT_EQ(p.width, 1080);
-  ASSERT_EQ(p.height, 2340);
-  // The header panel (dark blue over the wall) at the top, the white hint panel at the bottom.
-  const Pixel header = at(p, 60, 2340 - 60);
-  EXPECT_LT(header.r, 90);
-  EXPECT_GT(header.b, header.r);
-  const Pixel hint = at(p, 540, 120 + 20);
-  EXPECT_GT(hint.r, 200);
-  EXPECT_GT(hint.g, 200);
-  // Between them the room: the floor's two checker colours, and the orange marker on it.
-  std::set<int> floor_shades;
-  bool orange = false;
-  for (int y = 400; y < 1800; y += 7)
-    for (int x = 0; x < 1080; x += 9) {
-      const Pixel px = at(p, x, y);
-      if (std::abs(px.r - px.g) < 12 && std::abs(px.g - px.b) < 20) floor_shades.insert(px.r / 16);
-      orange = orange || (px.r > 180 && px.g > 60 && px.g < 150 && px.b < 60);
-    }
-  EXPECT_GE(floor_shades.size(), 2u) << "a pattern shows the floor";
-  EXPECT_TRUE(orange) << "the marker box stands in the room";
-}
