@@ -13,13 +13,13 @@ extern char** environ;
 
 namespace platform {
 
-const std::vector<SettingSpec>& platform_settings() {
-  static const std::vector<SettingSpec> specs = {
+const std::vector<SettingDefinition>& platform_settings() {
+  static const std::vector<SettingDefinition> definitions = {
       {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty"},
       {"log_file", "", false, "a file that receives the log as well; none when empty"},
       {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty"},
   };
-  return specs;
+  return definitions;
 }
 
 namespace {
@@ -31,8 +31,8 @@ std::string trim(std::string_view s) {
 }
 }  // namespace
 
-Settings::Settings(std::vector<SettingSpec> specs) {
-  for (auto& s : specs) entries_.push_back({s, s.default_value, "default"});
+Settings::Settings(std::vector<SettingDefinition> definitions) {
+  for (auto& d : definitions) entries_.push_back({d, d.default_value, "default"});
 }
 
 Settings::Entry& Settings::entry(std::string_view key) {
@@ -41,7 +41,7 @@ Settings::Entry& Settings::entry(std::string_view key) {
 
 const Settings::Entry& Settings::entry(std::string_view key) const {
   for (const auto& e : entries_)
-    if (e.spec.key == key) return e;
+    if (e.definition.key == key) return e;
   throw Failure("there is no setting '" + std::string(key) + "'");
 }
 
@@ -81,7 +81,7 @@ void Settings::read_file(const std::filesystem::path& file, Log& log) {
       bad("expected 'key = value'");
       return;
     }
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.spec.key == key; });
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.definition.key == key; });
     if (it == entries_.end()) {
       bad("there is no setting '" + key + "'");
       return;
@@ -96,11 +96,11 @@ void Settings::read_file(const std::filesystem::path& file, Log& log) {
 
 void Settings::read_environment(const std::vector<std::string>& environment) {
   for (auto& e : entries_) {
-    const std::string name = variable_for(e.spec.key) + "=";
+    const std::string name = variable_for(e.definition.key) + "=";
     for (const auto& item : environment)
       if (item.rfind(name, 0) == 0) {
         e.value = item.substr(name.size());
-        e.source = variable_for(e.spec.key);
+        e.source = variable_for(e.definition.key);
       }
   }
 }
@@ -117,8 +117,8 @@ Settings Settings::load(Log& log) {
 std::vector<std::string> Settings::describe() const {
   std::vector<std::string> out;
   for (const auto& e : entries_) {
-    std::string value = e.spec.secret ? (e.value.empty() ? "(not set)" : "(hidden)") : "'" + e.value + "'";
-    out.push_back(e.spec.key + " = " + value + " (" + e.source + ")");
+    std::string value = e.definition.secret ? (e.value.empty() ? "(not set)" : "(hidden)") : "'" + e.value + "'";
+    out.push_back(e.definition.key + " = " + value + " (" + e.source + ")");
   }
   return out;
 }

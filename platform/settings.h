@@ -15,7 +15,7 @@ namespace platform {
 
 class Log;
 
-struct SettingSpec {
+struct SettingDefinition {
   std::string key;
   std::string default_value;
   bool secret = false;
@@ -23,11 +23,11 @@ struct SettingSpec {
 };
 
 // The platform's own settings.
-const std::vector<SettingSpec>& platform_settings();
+const std::vector<SettingDefinition>& platform_settings();
 
 class Settings {
  public:
-  explicit Settings(std::vector<SettingSpec> specs = platform_settings());
+  explicit Settings(std::vector<SettingDefinition> definitions = platform_settings());
 
   // Reads `file` (missing is fine). A malformed file (a line that is not `key = value`, or an
   // unknown key) is reported with the file and the line, and nothing of it is used.
@@ -48,7 +48,7 @@ class Settings {
 
  private:
   struct Entry {
-    SettingSpec spec;
+    SettingDefinition definition;
     std::string value;
     std::string source;
   };

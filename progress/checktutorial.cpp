@@ -101,31 +101,23 @@ void checktutorial::advance(const Step& s, const Step& next, const char* label) 
   hide(this->*s.nodes);
 }
 
-void checktutorial::reset_step(const Step& s, const Step& next, const Step& before, const char* label) {
+bool checktutorial::reset_step(const Step& s, const Step& next, const Step& before, const char* label) {
   raise(s);
   const int value = flag(next);
   if (label) app().log().info(label + std::to_string(value));
   if (value == 1) {
     hide(this->*next.nodes);
-    return;
+    return false;
   }
   show(this->*next.nodes);
   hide(this->*s.nodes);
   hide(this->*before.nodes);
+  return true;
 }
 
+// As the reset pattern, and the step before counts as done too.
 void checktutorial::next_step(const Step& s, const Step& next, const Step& before, const char* label) {
-  raise(s);
-  const int value = flag(next);
-  app().log().info(label + std::to_string(value));
-  if (value == 1) {
-    hide(this->*next.nodes);
-    return;
-  }
-  show(this->*next.nodes);
-  hide(this->*s.nodes);
-  hide(this->*before.nodes);
-  raise(before);
+  if (reset_step(s, next, before, label)) raise(before);
 }
 
 void checktutorial::finish(const Step& s, Nodes checktutorial::*end) {

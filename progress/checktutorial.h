@@ -63,7 +63,8 @@ class checktutorial : public platform::Behaviour {
   void raise(const Step& step);
   void restore(const Step* steps, int count, Nodes checktutorial::*end);
   void advance(const Step& s, const Step& next, const char* label);
-  void reset_step(const Step& s, const Step& next, const Step& before, const char* label);
+  // Tells whether the hints moved on (the next step was not done yet).
+  bool reset_step(const Step& s, const Step& next, const Step& before, const char* label);
   void next_step(const Step& s, const Step& next, const Step& before, const char* label);
   void finish(const Step& s, Nodes checktutorial::*end);
 };

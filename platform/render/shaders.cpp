@@ -9,6 +9,17 @@ namespace platform {
 const char* shader_header() { return "#version 330 core\n"; }
 
 namespace {
+
+// What the compiler or linker said about `object`.
+std::string info_log(GLuint object, void (*get_iv)(GLuint, GLenum, GLint*),
+                     void (*get_log)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+  GLint length = 0;
+  get_iv(object, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<std::size_t>(length) + 1);
+  get_log(object, length, nullptr, log.data());
+  return log.data();
+}
+
 GLuint compile(const std::string& name, GLenum kind, const char* body) {
   const GLuint shader = glCreateShader(kind);
   const char* parts[] = {shader_header(), "precision mediump float;\n", body};
@@ -17,12 +28,9 @@ GLuint compile(const std::string& name, GLenum kind, const char* body) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length) + 1);
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    const std::string log = info_log(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
-    throw Failure("shader '" + name + "' does not compile: " + log.data());
+    throw Failure("shader '" + name + "' does not compile: " + log);
   }
   return shader;
 }
@@ -40,12 +48,9 @@ GLuint build_program(const std::string& name, const char* vertex_body, const cha
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length) + 1);
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    const std::string log = info_log(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
-    throw Failure("shader '" + name + "' does not link: " + log.data());
+    throw Failure("shader '" + name + "' does not link: " + log);
   }
   return program;
 }

@@ -80,10 +80,10 @@ TEST(Settings, DefaultsThenTheFileThenTheEnvironment) {
   Log log;
   auto capture = std::make_shared<LogCapture>();
   log.add_sink(capture);
-  const std::vector<SettingSpec> specs = {{"server", "ws://127.0.0.1:8188", false, ""},
+  const std::vector<SettingDefinition> definitions = {{"server", "ws://127.0.0.1:8188", false, ""},
                                           {"room.pin", "", true, ""},
                                           {"mode", "one", false, ""}};
-  Settings s(specs);
+  Settings s(definitions);
   EXPECT_EQ(s.get("server"), "ws://127.0.0.1:8188");
   EXPECT_EQ(s.source("server"), "default");
   s.read_file(dir.write("settings.conf", "# comment\n\nserver = ws://example.test:1\nroom.pin=4711\n"), log);
@@ -101,7 +101,7 @@ TEST(Settings, DefaultsThenTheFileThenTheEnvironment) {
 
 TEST(Settings, AMalformedFileIsReportedWithItsLineAndNotUsed) {
   TempDir dir("rescue-ar-settings-bad");
-  const std::vector<SettingSpec> specs = {{"server", "default-server", false, ""}, {"room.pin", "", true, ""}};
+  const std::vector<SettingDefinition> definitions = {{"server", "default-server", false, ""}, {"room.pin", "", true, ""}};
   struct Case {
     const char* text;
     const char* message;
@@ -115,7 +115,7 @@ TEST(Settings, AMalformedFileIsReportedWithItsLineAndNotUsed) {
     Log log;
     auto capture = std::make_shared<LogCapture>();
     log.add_sink(capture);
-    Settings s(specs);
+    Settings s(definitions);
     s.read_file(dir.write("settings.conf", c.text), log);
     EXPECT_EQ(s.get("server"), "default-server") << c.text;
     ASSERT_EQ(capture->lines().size(), 1u);
