@@ -68,15 +68,7 @@ template <>
 struct Codec<Primitive> : PlainCopy<Primitive> {
   static constexpr const char* names[] = {"box", "cylinder", "sphere", "plane", "cone", "dot"};
   static std::string kind() { return "a primitive (box, cylinder, sphere, plane, cone, dot)"; }
-  static void read(const Json& j, Primitive& out, LoadContext& c) {
-    if (j.is_string())
-      for (int i = 0; i < 6; ++i)
-        if (j.get<std::string>() == names[i]) {
-          out = static_cast<Primitive>(i);
-          return;
-        }
-    expected(c, kind(), j);
-  }
+  static void read(const Json& j, Primitive& out, LoadContext& c) { read_named(j, out, c, names, kind()); }
 };
 
 void Camera::after_fields_set() {

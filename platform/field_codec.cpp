@@ -1,5 +1,7 @@
 #include "platform/field_codec.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void LoadContext::fail(const std::string& message) const { throw FileError(place() + ": " + message); }
@@ -20,6 +22,14 @@ std::string json_type_name(const Json& value) {
 
 void expected(LoadContext& context, const std::string& what, const Json& got) {
   context.fail("expected " + what + ", got " + json_type_name(got));
+}
+
+void allow_keys(LoadContext& context, const Json& value, std::initializer_list<std::string_view> allowed) {
+  for (const auto& [key, v] : value.items())
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      PathScope at(context, key);
+      context.fail("unknown key '" + key + "'");
+    }
 }
 
 Component* find_component_named(Node& node, std::string_view type_name) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,21 @@ namespace platform {
 
 std::string json_type_name(const Json& value);
 [[noreturn]] void expected(LoadContext& context, const std::string& what, const Json& got);
+// Fails unless every key of the object `value` is in `allowed`.
+void allow_keys(LoadContext& context, const Json& value, std::initializer_list<std::string_view> allowed);
+
+// An enum written by its name in files: `names` in the order of the enum's values.
+template <class E, std::size_t N>
+void read_named(const Json& j, E& out, LoadContext& c, const char* const (&names)[N], const std::string& kind) {
+  if (j.is_string())
+    for (std::size_t i = 0; i < N; ++i)
+      if (j.get<std::string>() == names[i]) {
+        out = static_cast<E>(i);
+        return;
+      }
+  expected(c, kind, j);
+}
+
 // The component of `node` that is registered as `type_name` (or derives from it), or nullptr.
 Component* find_component_named(Node& node, std::string_view type_name);
 

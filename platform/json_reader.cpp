@@ -12,14 +12,7 @@ Template JsonReader::resolve_template(const Json&) { fail("this file cannot name
 
 void JsonReader::object(const Json& value, std::initializer_list<std::string_view> allowed) {
   if (!value.is_object()) expected(*this, "an object", value);
-  for (const auto& [key, v] : value.items()) {
-    bool known = false;
-    for (auto k : allowed) known = known || key == k;
-    if (!known) {
-      PathScope at(*this, key);
-      fail("unknown key '" + key + "'");
-    }
-  }
+  allow_keys(*this, value, allowed);
 }
 
 }  // namespace platform

@@ -124,14 +124,7 @@ class Builder final : public LoadContext {
   };
 
   void allow_keys(const Json& object, std::initializer_list<std::string_view> keys) {
-    for (const auto& [key, value] : object.items()) {
-      bool known = false;
-      for (auto k : keys) known = known || key == k;
-      if (!known) {
-        PathScope at(*this, key);
-        fail("unknown key '" + key + "'");
-      }
-    }
+    platform::allow_keys(*this, object, keys);
   }
 
   [[noreturn]] void ambiguous(const std::string& path, std::size_t count) {

@@ -8,16 +8,8 @@ namespace platform {
 template <>
 struct Codec<Pattern> : PlainCopy<Pattern> {
   static std::string kind() { return "a pattern (plain, checker, stripes)"; }
-  static void read(const Json& j, Pattern& out, LoadContext& c) {
-    const std::string names[] = {"plain", "checker", "stripes"};
-    if (j.is_string())
-      for (int i = 0; i < 3; ++i)
-        if (j.get<std::string>() == names[i]) {
-          out = static_cast<Pattern>(i);
-          return;
-        }
-    expected(c, kind(), j);
-  }
+  static constexpr const char* names[] = {"plain", "checker", "stripes"};
+  static void read(const Json& j, Pattern& out, LoadContext& c) { read_named(j, out, c, names, kind()); }
 };
 
 namespace {

@@ -12,15 +12,7 @@ struct Codec<TextAnchor> : PlainCopy<TextAnchor> {
                                           "middle_left", "middle_center", "middle_right",
                                           "lower_left",  "lower_center",  "lower_right"};
   static std::string kind() { return "an alignment (upper_left ... lower_right)"; }
-  static void read(const Json& j, TextAnchor& out, LoadContext& c) {
-    if (j.is_string())
-      for (int i = 0; i < 9; ++i)
-        if (j.get<std::string>() == names[i]) {
-          out = static_cast<TextAnchor>(i);
-          return;
-        }
-    expected(c, kind(), j);
-  }
+  static void read(const Json& j, TextAnchor& out, LoadContext& c) { read_named(j, out, c, names, kind()); }
 };
 
 Rect Graphic::screen_rect() const { return ui_layout(node()).screen_rect(); }
