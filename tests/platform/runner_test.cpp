@@ -13,23 +13,12 @@
 #include "platform/image_file.h"
 #include "platform/json_file.h"
 #include "platform/render_backend.h"
+#include "headless_run.h"
 #include "platform/runner/headless.h"
 
 using namespace platform;
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = run_headless(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 const std::string kData = RESCUE_AR_TEST_DATA;
 

@@ -13,6 +13,7 @@
 #include "platform/image_file.h"
 #include "platform/json_file.h"
 #include "platform/runner/dump.h"
+#include "headless_run.h"
 #include "platform/runner/headless.h"
 #include "platform/runner/script.h"
 #include "platform/sim/sim.h"
@@ -46,18 +47,6 @@ struct TempDir {
   }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = run_headless(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 Script inline_script(const std::string& text) { return Script::parse(parse_json(text, "inline.json"), "inline.json"); }
 
