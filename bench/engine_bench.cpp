@@ -8,11 +8,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
-#include "platform/behaviour.h"
-#include "platform/registration.h"
-#include "platform/scene.h"
-#include "platform/scene_file.h"
+#include "platform/core/app.h"
+#include "platform/core/behaviour.h"
+#include "platform/files/registration.h"
+#include "platform/core/scene.h"
+#include "platform/files/scene_file.h"
 
 using namespace platform;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/behaviour.h"
+#include "platform/core/app.h"
+#include "platform/core/behaviour.h"
 
 using namespace platform;
 

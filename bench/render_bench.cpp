@@ -8,8 +8,8 @@
 #include <cstring>
 #include <random>
 
-#include "platform/app.h"
-#include "platform/camera.h"
+#include "platform/core/app.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"

@@ -1,7 +1,7 @@
 #include "progress/PlayerPrefsManager.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 #include "progress/checktutorial.h"
 
 using platform::Handle;

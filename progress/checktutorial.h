@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/array.h"
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/node.h"
+#include "platform/core/array.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/node.h"
 
 class PlayerPrefsManager;
 

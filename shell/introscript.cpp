@@ -1,7 +1,7 @@
 #include "shell/introscript.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 #include "progress/PlayerPrefsManager.h"
 
 void introscript::on_first_frame() {

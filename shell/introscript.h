@@ -2,9 +2,9 @@
 // The start scene's intro: applies the stored layout mode, waits, then opens the scene that
 // follows the intro (build index 1).
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/node.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/node.h"
 
 class introscript : public platform::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "shell/resetscene.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 
 void resetscene::RestartGame() { app().scenes().load("housedetection"); }
 void resetscene::RestartGame1() { app().scenes().load("flooringdetection200x1200"); }

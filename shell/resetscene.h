@@ -1,7 +1,7 @@
 #pragma once
 // Restarts of scenario and floor-detection scenes, each bound to a widget's press.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class resetscene : public platform::Behaviour {
  public:

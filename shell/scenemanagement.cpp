@@ -1,7 +1,7 @@
 #include "shell/scenemanagement.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 
 void scenemanagement::intro() { app().scenes().load("intro"); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Loads of the scene catalogue, each bound to a widget's press.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class scenemanagement : public platform::Behaviour {
  public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/app.h"
-#include "platform/camera.h"
-#include "platform/scene.h"
+#include "platform/core/app.h"
+#include "platform/render/camera.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

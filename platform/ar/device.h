@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/ar/room.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/ar/room.h"
 
-#include "platform/json_file.h"
-#include "platform/json_reader.h"
+#include "platform/files/json_file.h"
+#include "platform/files/json_reader.h"
 
 namespace platform {
 

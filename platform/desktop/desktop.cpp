@@ -3,11 +3,12 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
 #include "platform/desktop/window.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/app.h"
-#include "platform/failure.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
+#include "platform/core/failure.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/input_field.h"

@@ -1,6 +1,6 @@
 #include "platform/prefs/preference_store.h"
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/failure.h"
-#include "platform/log.h"
+#include "platform/core/failure.h"
+#include "platform/services/log.h"
 
 namespace platform {
 

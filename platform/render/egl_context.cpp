@@ -5,7 +5,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
 

@@ -6,13 +6,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/app.h"
-#include "platform/camera.h"
-#include "platform/image_file.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
+#include "platform/render/camera.h"
+#include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
-#include "platform/render_backend.h"
+#include "platform/render/render_backend.h"
 
 struct ImFont;
 struct ImDrawData;

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/render_backend.h"
+#include "platform/render/render_backend.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {

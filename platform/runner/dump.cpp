@@ -9,11 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
-#include "platform/failure.h"
-#include "platform/image_file.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
+#include "platform/core/failure.h"
+#include "platform/files/image_file.h"
 #include "platform/runner/script.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace platform {
 

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/services/settings.h"
 
 namespace platform {
 

@@ -4,12 +4,13 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
 #include "platform/render/offscreen.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
 #include "platform/runner/script.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

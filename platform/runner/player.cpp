@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/app.h"
-#include "platform/failure.h"
+#include "platform/core/app.h"
+#include "platform/ar/device.h"
+#include "platform/core/failure.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/script.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"

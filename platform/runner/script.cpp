@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/json_file.h"
-#include "platform/json_reader.h"
+#include "platform/files/json_file.h"
+#include "platform/files/json_reader.h"
 
 namespace platform {
 

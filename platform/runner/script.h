@@ -17,10 +17,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/services/log.h"
+#include "platform/core/math.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/screen.h"
+#include "platform/services/screen.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "platform/json_file.h"
-#include "platform/scene.h"
+#include "platform/files/json_file.h"
+#include "platform/core/scene.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {

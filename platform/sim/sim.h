@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/canvas.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 // A canvas: the root of a UI tree drawn over the scene, covering the screen. Canvases with a
 // higher sort order are drawn over (and hit before) the others; equal ones in tree order.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

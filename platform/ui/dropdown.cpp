@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {

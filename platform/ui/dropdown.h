@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/array.h"
+#include "platform/core/array.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {

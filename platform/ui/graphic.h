@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/asset.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "platform/files/asset.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/input_field.h"
 
-#include "platform/registration.h"
+#include "platform/files/registration.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {

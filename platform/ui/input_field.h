@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/input.h"
+#include "platform/services/input.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {

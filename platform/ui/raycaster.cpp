@@ -1,7 +1,7 @@
 #include "platform/ui/raycaster.h"
 
-#include "platform/node.h"
-#include "platform/registration.h"
+#include "platform/core/node.h"
+#include "platform/files/registration.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

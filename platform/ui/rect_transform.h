@@ -5,8 +5,8 @@
 // screen. The node's local scale (x, y) scales the rectangle about its pivot, children included,
 // so a node scaled to zero has no area on the screen.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

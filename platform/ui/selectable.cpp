@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/node.h"
-#include "platform/registration.h"
+#include "platform/core/node.h"
+#include "platform/files/registration.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 

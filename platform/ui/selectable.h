@@ -2,10 +2,10 @@
 // Widgets the pointer works: the common base (pointer down and up events), buttons, toggles and
 // sliders. Setting a value from code notifies the listeners only when the value changes.
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app.h"
-#include "platform/scene.h"
+#include "platform/core/app.h"
+#include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/ui/raycaster.h"
 
 namespace platform {

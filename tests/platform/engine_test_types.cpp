@@ -1,7 +1,7 @@
 #include "engine_test_types.h"
 
-#include "platform/app.h"
-#include "platform/registration.h"
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
 
 namespace enginetest {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "platform/array.h"
-#include "platform/asset.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/node.h"
-#include "platform/template.h"
+#include "platform/core/array.h"
+#include "platform/files/asset.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/node.h"
+#include "platform/core/template.h"
 
 namespace enginetest {
 

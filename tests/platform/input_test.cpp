@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/failure.h"
-#include "platform/input.h"
+#include "platform/core/failure.h"
+#include "platform/services/input.h"
 
 using namespace platform;
 

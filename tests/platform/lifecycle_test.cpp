@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_types.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;

@@ -4,8 +4,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "platform/array.h"
-#include "platform/scene.h"
+#include "platform/core/array.h"
+#include "platform/core/scene.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;

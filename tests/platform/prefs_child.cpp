@@ -15,8 +15,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/behaviour.h"
+#include "platform/core/app.h"
+#include "platform/core/behaviour.h"
 
 namespace {
 

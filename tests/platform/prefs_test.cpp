@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/behaviour.h"
-#include "platform/log.h"
+#include "platform/core/app.h"
+#include "platform/core/behaviour.h"
+#include "platform/services/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_backend.h"
 

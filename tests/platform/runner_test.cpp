@@ -9,10 +9,10 @@
 #include <random>
 #include <sstream>
 
-#include "platform/failure.h"
-#include "platform/image_file.h"
-#include "platform/json_file.h"
-#include "platform/render_backend.h"
+#include "platform/core/failure.h"
+#include "platform/files/image_file.h"
+#include "platform/files/json_file.h"
+#include "platform/render/render_backend.h"
 #include "headless_run.h"
 #include "platform/runner/headless.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine_test_types.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;

@@ -10,8 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/image_file.h"
-#include "platform/json_file.h"
+#include "platform/ar/device.h"
+#include "platform/files/image_file.h"
+#include "platform/files/json_file.h"
 #include "platform/runner/dump.h"
 #include "headless_run.h"
 #include "platform/runner/headless.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/behaviour.h"
-#include "platform/registration.h"
+#include "platform/core/behaviour.h"
+#include "platform/files/registration.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;

@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "platform/ar/room.h"
-#include "platform/failure.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/core/failure.h"
+#include "platform/services/log.h"
+#include "platform/services/resources.h"
+#include "platform/services/screen.h"
+#include "platform/services/settings.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 
-#include "platform/camera.h"
-#include "platform/image_file.h"
+#include "platform/render/camera.h"
+#include "platform/files/image_file.h"
 #include "platform/render/offscreen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;

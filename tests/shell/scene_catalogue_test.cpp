@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/field_codec.h"
-#include "platform/json_file.h"
-#include "platform/scene.h"
+#include "platform/files/field_codec.h"
+#include "platform/files/json_file.h"
+#include "platform/core/scene.h"
 #include "platform/sim/sim.h"
 #include "progress/PlayerPrefsManager.h"
 #include "shell/resetscene.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/image_file.h"
+#include "platform/files/image_file.h"
 #include "platform/runner/headless.h"
 
 using namespace platform;

@@ -1,0 +1,52 @@
+#include "platform/core/app.h"
+#include "platform/core/behaviour.h"
+#include "platform/files/registry.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+
+namespace {
+
+using Pairs = std::vector<std::pair<const Component*, Component*>>;
+
+std::unique_ptr<Node> copy_nodes(App& app, const Node& from, Remap& remap, Pairs& pairs) {
+  auto to = Node::create(app, from.name());
+  to->set_tag(from.tag());
+  to->set_layer(from.layer());
+  to->set_active(from.active_self());
+  to->transform().set_local_position(from.transform().local_position());
+  to->transform().set_local_rotation(from.transform().local_rotation());
+  to->transform().set_local_scale(from.transform().local_scale());
+  remap[&from] = to.get();
+  for (const auto& c : from.components()) {
+    const TypeInfo* type = c->type_info();
+    if (!type || !type->create)
+      throw Failure("cannot copy '" + from.path() + "': its " + c->type_name() + " is not a registered type");
+    auto copy = type->create();
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour&>(*copy).set_enabled(b->enabled());
+    Component& added = to->add_component(std::move(copy));
+    remap[c.get()] = &added;
+    pairs.emplace_back(c.get(), &added);
+  }
+  for (const auto& child : from.children()) to->add_child(copy_nodes(app, *child, remap, pairs));
+  return to;
+}
+
+}  // namespace
+
+Node& App::instantiate(const Template& from, Vec3 position, Quat rotation, Node* parent) {
+  return instantiate(from.source(), position, rotation, parent);
+}
+
+Node& App::instantiate(const Node& original, Vec3 position, Quat rotation, Node* parent) {
+  Remap remap;
+  Pairs pairs;
+  auto copy = copy_nodes(*this, original, remap, pairs);
+  for (const auto& [from, to] : pairs) from->type_info()->copy_fields(*from, *to, remap);
+  for (const auto& [from, to] : pairs) to->after_fields_set();
+  Node& root = parent ? parent->add_child(std::move(copy)) : scenes_.current().add_root(std::move(copy));
+  root.transform().set_pose(position, rotation);
+  return root;
+}
+
+}  // namespace platform

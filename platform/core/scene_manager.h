@@ -1,0 +1,62 @@
+#pragma once
+// Loads scenes by name or build index. A load replaces the current scene whole and takes effect
+// at the end of the frame; nodes kept across loads live on in their own scene.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/files/catalogue.h"
+
+namespace platform {
+
+class App;
+class Scene;
+using Json = nlohmann::json;
+
+class SceneManager {
+ public:
+  explicit SceneManager(App& app);
+  ~SceneManager();
+
+  void set_catalogue(Catalogue catalogue) { catalogue_ = std::move(catalogue); }
+  const Catalogue& catalogue() const { return catalogue_; }
+
+  // Requests a load at the end of the frame. A name or index that is not in the catalogue is
+  // logged as an error and the current scene stays.
+  void load(std::string_view name);
+  void load(int build_index);
+  bool load_pending() const { return pending_.has_value(); }
+
+  // Open a scene now, replacing the current one (start-up, tests). Throw FileError when the
+  // scene file cannot be used and Failure for a name or index not in the catalogue.
+  void open(std::string_view name);
+  void open(int build_index);
+  void open_file(const std::filesystem::path& file);
+  void open_json(const Json& document, const std::string& source, std::string name);
+
+  Scene& current() const { return *current_; }
+  // The scene of the nodes kept across loads.
+  Scene& persistent() const { return *persistent_; }
+
+  // Step 11 of the frame.
+  void process_pending_load();
+  // Ends both scenes (the App is closing).
+  void close();
+
+ private:
+  std::unique_ptr<Scene> build(int build_index) const;
+  void replace(std::unique_ptr<Scene> next);
+
+  App& app_;
+  Catalogue catalogue_;
+  std::unique_ptr<Scene> current_;
+  std::unique_ptr<Scene> persistent_;
+  std::optional<int> pending_;
+};
+
+}  // namespace platform

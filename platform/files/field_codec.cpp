@@ -1,0 +1,191 @@
+#include "platform/files/field_codec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+void LoadContext::fail(const std::string& message) const { throw FileError(place() + ": " + message); }
+
+std::string json_type_name(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array of " + std::to_string(value.size());
+    case Json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+
+void expected(LoadContext& context, const std::string& what, const Json& got) {
+  context.fail("expected " + what + ", got " + json_type_name(got));
+}
+
+void allow_keys(LoadContext& context, const Json& value, std::initializer_list<std::string_view> allowed) {
+  for (const auto& [key, v] : value.items())
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      PathScope at(context, key);
+      context.fail("unknown key '" + key + "'");
+    }
+}
+
+Component* find_component_named(Node& node, std::string_view type_name) {
+  for (const auto& c : node.components())
+    if (const TypeInfo* t = c->type_info(); t && t->is_a(type_name)) return c.get();
+  return nullptr;
+}
+
+std::size_t read_enum_name(const Json& j, LoadContext& c, const char* const* names, std::size_t count,
+                           const std::string& kind) {
+  if (j.is_string())
+    for (std::size_t i = 0; i < count; ++i)
+      if (j.get_ref<const std::string&>() == names[i]) return i;
+  expected(c, kind, j);
+}
+
+std::optional<ComponentRef> read_component_ref(const Json& j, LoadContext& c, const std::string& kind) {
+  if (j.is_null()) return std::nullopt;
+  if (j.is_string()) return ComponentRef{j.get<std::string>(), {}};
+  const bool has_type = j.is_object() && j.contains("component");
+  if (j.is_object() && j.contains("node") && j["node"].is_string() && (!has_type || j["component"].is_string()) &&
+      j.size() == (has_type ? 2u : 1u))
+    return ComponentRef{j["node"].get<std::string>(), has_type ? j["component"].get<std::string>() : std::string()};
+  expected(c, kind, j);
+}
+
+std::size_t json_array_size(const Json& j, LoadContext& c, const std::string& kind) {
+  if (!j.is_array()) expected(c, kind, j);
+  return j.size();
+}
+
+const Json& json_element(const Json& j, std::size_t index) { return j[index]; }
+
+namespace {
+
+void read_floats(const Json& j, float* out, std::size_t count, const std::string& kind, LoadContext& c) {
+  if (!j.is_array() || j.size() != count) expected(c, kind, j);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!j[i].is_number()) {
+      PathScope at(c, i);
+      expected(c, "a number", j[i]);
+    }
+    out[i] = j[i].get<float>();
+  }
+}
+
+template <int N>
+std::string numbers_kind() {
+  return "an array of " + std::to_string(N) + " numbers";
+}
+
+}  // namespace
+
+std::string Codec<bool>::kind() { return "a boolean"; }
+void Codec<bool>::read(const Json& j, bool& out, LoadContext& c) {
+  if (!j.is_boolean()) expected(c, kind(), j);
+  out = j.get<bool>();
+}
+
+std::string Codec<int>::kind() { return "an integer"; }
+void Codec<int>::read(const Json& j, int& out, LoadContext& c) {
+  if (!j.is_number_integer()) expected(c, kind(), j);
+  const auto v = j.get<long long>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    c.fail("integer " + std::to_string(v) + " does not fit in 32 bits");
+  out = static_cast<int>(v);
+}
+
+std::string Codec<unsigned>::kind() { return "a whole number from 0 to 4294967295"; }
+void Codec<unsigned>::read(const Json& j, unsigned& out, LoadContext& c) {
+  if (!j.is_number_integer()) expected(c, kind(), j);
+  const auto v = j.get<long long>();
+  if (v < 0 || v > 0xFFFFFFFFll) c.fail(std::to_string(v) + " is not " + kind());
+  out = static_cast<unsigned>(v);
+}
+
+std::string Codec<float>::kind() { return "a number"; }
+void Codec<float>::read(const Json& j, float& out, LoadContext& c) {
+  if (!j.is_number()) expected(c, kind(), j);
+  out = j.get<float>();
+}
+
+std::string Codec<double>::kind() { return "a number"; }
+void Codec<double>::read(const Json& j, double& out, LoadContext& c) {
+  if (!j.is_number()) expected(c, kind(), j);
+  out = j.get<double>();
+}
+
+std::string Codec<std::string>::kind() { return "a string"; }
+void Codec<std::string>::read(const Json& j, std::string& out, LoadContext& c) {
+  if (!j.is_string()) expected(c, kind(), j);
+  out = j.get<std::string>();
+}
+
+std::string Codec<Vec2>::kind() { return numbers_kind<2>(); }
+void Codec<Vec2>::read(const Json& j, Vec2& out, LoadContext& c) { read_floats(j, &out[0], 2, kind(), c); }
+std::string Codec<Vec3>::kind() { return numbers_kind<3>(); }
+void Codec<Vec3>::read(const Json& j, Vec3& out, LoadContext& c) { read_floats(j, &out[0], 3, kind(), c); }
+std::string Codec<Vec4>::kind() { return numbers_kind<4>(); }
+void Codec<Vec4>::read(const Json& j, Vec4& out, LoadContext& c) { read_floats(j, &out[0], 4, kind(), c); }
+
+std::string Codec<Color>::kind() { return "a colour ([r, g, b] or [r, g, b, a], 0 to 1)"; }
+void Codec<Color>::read(const Json& j, Color& out, LoadContext& c) {
+  float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  read_floats(j, v, j.is_array() && j.size() == 3 ? 3 : 4, kind(), c);
+  out = Color{v[0], v[1], v[2], v[3]};
+}
+
+std::string Codec<Rect>::kind() { return "a rectangle ([x, y, width, height])"; }
+void Codec<Rect>::read(const Json& j, Rect& out, LoadContext& c) {
+  float v[4];
+  read_floats(j, v, 4, kind(), c);
+  out = Rect{v[0], v[1], v[2], v[3]};
+}
+
+std::string Codec<AssetRef>::kind() { return "a resource path"; }
+void Codec<AssetRef>::read(const Json& j, AssetRef& out, LoadContext& c) {
+  if (!j.is_string()) expected(c, kind(), j);
+  out.path = j.get<std::string>();
+  if (out.path.empty()) return;
+  const std::filesystem::path relative(out.path);
+  if (relative.is_absolute() || out.path.find("..") != std::string::npos)
+    c.fail("resource path '" + out.path + "' must stay inside resources/");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(c.resources() / relative, ec))
+    c.fail("no resource '" + out.path + "' in " + c.resources().string());
+}
+
+std::string Codec<Handle<Node>>::kind() { return "a node path or null"; }
+void Codec<Handle<Node>>::read(const Json& j, Handle<Node>& out, LoadContext& c) {
+  out.reset();
+  if (j.is_null()) return;
+  if (!j.is_string()) expected(c, kind(), j);
+  c.defer([&out, path = j.get<std::string>()](LoadContext& ctx) { out = ctx.resolve_node(path); });
+}
+
+std::string Codec<Template>::kind() {
+  return "{\"template\": name}, {\"template_file\": path}, {\"node\": path} or null";
+}
+void Codec<Template>::read(const Json& j, Template& out, LoadContext& c) {
+  out = Template();
+  if (j.is_null()) return;
+  if (!j.is_object()) expected(c, kind(), j);
+  c.defer([&out, j](LoadContext& ctx) { out = ctx.resolve_template(j); });
+}
+void Codec<Template>::copy(const Template& from, Template& to, const Remap& r) {
+  to = from;
+  if (Node* source = from.try_source()) {
+    auto it = r.find(source);
+    if (it != r.end()) to = Template(*static_cast<Node*>(it->second));
+  }
+}
+
+}  // namespace platform

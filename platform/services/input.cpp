@@ -1,0 +1,98 @@
+#include "platform/services/input.h"
+
+#include "platform/core/failure.h"
+
+namespace platform {
+
+const char* phase_name(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::began: return "began";
+    case TouchPhase::moved: return "moved";
+    case TouchPhase::stationary: return "stationary";
+    case TouchPhase::ended: return "ended";
+    case TouchPhase::cancelled: return "cancelled";
+  }
+  return "?";
+}
+
+void Input::finger_down(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::down, position}); }
+void Input::finger_move(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::move, position}); }
+void Input::finger_up(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::up, position}); }
+void Input::finger_cancel(int finger) { fingers_[finger].queued.push_back({Kind::cancel, fingers_[finger].position}); }
+void Input::type_text(const std::string& utf8) {
+  if (utf8.empty()) return;
+  if (!edits_queued_.empty() && !edits_queued_.back().backspace)
+    edits_queued_.back().text += utf8;
+  else
+    edits_queued_.push_back({false, utf8});
+}
+
+void Input::press_backspace() { edits_queued_.push_back({true, {}}); }
+
+void Input::begin_frame() {
+  touches_.clear();
+  for (auto it = fingers_.begin(); it != fingers_.end();) {
+    const int id = it->first;
+    Finger& f = it->second;
+    const Vec2 before = f.position;
+    std::optional<TouchPhase> phase;
+    // Moves are merged; a down or an up ends this frame's share of the queue, so that a quick
+    // tap is seen down in one frame and up in the next.
+    while (!f.queued.empty()) {
+      const Event e = f.queued.front();
+      if (e.kind == Kind::down) {
+        if (f.present || phase) break;
+        f.queued.pop_front();
+        f.present = true;
+        f.position = e.position;
+        phase = TouchPhase::began;
+        break;
+      }
+      if (!f.present) {  // a move or an up without a down
+        f.queued.pop_front();
+        continue;
+      }
+      if (e.kind == Kind::move) {
+        f.queued.pop_front();
+        f.position = e.position;
+        continue;
+      }
+      if (phase == TouchPhase::began) break;
+      f.queued.pop_front();
+      f.position = e.position;
+      phase = e.kind == Kind::up ? TouchPhase::ended : TouchPhase::cancelled;
+      break;
+    }
+    if (f.present) {
+      Touch t;
+      t.finger = id;
+      t.position = f.position;
+      t.phase = phase.value_or(f.position != before ? TouchPhase::moved : TouchPhase::stationary);
+      t.delta = t.phase == TouchPhase::began ? Vec2(0.0f) : f.position - before;
+      touches_.push_back(t);
+      if (t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled) f.present = false;
+    }
+    if (!f.present && f.queued.empty())
+      it = fingers_.erase(it);
+    else
+      ++it;
+  }
+
+  pointer_down_ = pointer_up_ = pointer_held_ = false;
+  for (const Touch& t : touches_) {
+    if (t.finger != 0) continue;
+    pointer_position_ = t.position;
+    pointer_down_ = t.phase == TouchPhase::began;
+    pointer_up_ = t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
+    pointer_held_ = !pointer_up_;
+  }
+  edits_ = std::move(edits_queued_);
+  edits_queued_.clear();
+}
+
+const Touch& Input::touch(int index) const {
+  if (index < 0 || index >= touch_count()) throw IndexOutOfRange(index, touches_.size());
+  return touches_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/services/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "platform/core/failure.h"
+#include "platform/files/json_file.h"
+#include "platform/services/log.h"
+#include "platform/services/paths.h"
+
+extern char** environ;
+
+namespace platform {
+
+const std::vector<SettingDefinition>& platform_settings() {
+  static const std::vector<SettingDefinition> definitions = {
+      {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty"},
+      {"log_file", "", false, "a file that receives the log as well; none when empty"},
+      {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty"},
+  };
+  return definitions;
+}
+
+namespace {
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(first, last - first + 1));
+}
+}  // namespace
+
+Settings::Settings(std::vector<SettingDefinition> definitions) {
+  for (auto& d : definitions) entries_.push_back({d, d.default_value, "default"});
+}
+
+Settings::Entry& Settings::entry(std::string_view key) {
+  return const_cast<Entry&>(static_cast<const Settings&>(*this).entry(key));
+}
+
+const Settings::Entry& Settings::entry(std::string_view key) const {
+  for (const auto& e : entries_)
+    if (e.definition.key == key) return e;
+  throw Failure("there is no setting '" + std::string(key) + "'");
+}
+
+const std::string& Settings::get(std::string_view key) const { return entry(key).value; }
+bool Settings::is_set(std::string_view key) const { return !entry(key).value.empty(); }
+const std::string& Settings::source(std::string_view key) const { return entry(key).source; }
+
+std::string Settings::variable_for(std::string_view key) {
+  std::string name = "RESCUE_AR_";
+  for (char c : key) name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void Settings::read_file(const std::filesystem::path& file, Log& log) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::string text;
+  try {
+    text = platform::read_file(file);
+  } catch (const FileError& e) {
+    log.error(std::string(e.what()) + "; the default settings are used");
+    return;
+  }
+  std::vector<std::pair<Entry*, std::string>> found;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string content = trim(line);
+    if (content.empty() || content[0] == '#') continue;
+    const auto eq = content.find('=');
+    const std::string key = eq == std::string::npos ? std::string{} : trim(content.substr(0, eq));
+    auto bad = [&](const std::string& why) {
+      log.error(file.string() + ", line " + std::to_string(number) + ": " + why +
+                "; nothing of this file is used, the default settings are");
+    };
+    if (eq == std::string::npos || key.empty()) {
+      bad("expected 'key = value'");
+      return;
+    }
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.definition.key == key; });
+    if (it == entries_.end()) {
+      bad("there is no setting '" + key + "'");
+      return;
+    }
+    found.emplace_back(&*it, trim(content.substr(eq + 1)));
+  }
+  for (auto& [e, value] : found) {
+    e->value = std::move(value);
+    e->source = file.string();
+  }
+}
+
+void Settings::read_environment(const std::vector<std::string>& environment) {
+  for (auto& e : entries_) {
+    const std::string name = variable_for(e.definition.key) + "=";
+    for (const auto& item : environment)
+      if (item.rfind(name, 0) == 0) {
+        e.value = item.substr(name.size());
+        e.source = variable_for(e.definition.key);
+      }
+  }
+}
+
+Settings Settings::load(Log& log) {
+  Settings settings;
+  settings.read_file(user_config_dir() / "settings.conf", log);
+  std::vector<std::string> environment;
+  for (char** v = environ; v && *v; ++v) environment.emplace_back(*v);
+  settings.read_environment(environment);
+  return settings;
+}
+
+std::vector<std::string> Settings::describe() const {
+  std::vector<std::string> out;
+  for (const auto& e : entries_) {
+    std::string value = e.definition.secret ? (e.value.empty() ? "(not set)" : "(hidden)") : "'" + e.value + "'";
+    out.push_back(e.definition.key + " = " + value + " (" + e.source + ")");
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,9 +1,0 @@
-#include "platform/template.h"
-
-#include "platform/node.h"
-
-namespace platform {
-
-Template::Template(Node& source) : source_(source) {}
-
-}  // namespace platform

@@ -1,0 +1,9 @@
+// What a behaviour includes stays light: its App and its registration see only the declarations
+// of the JSON library, not the library itself. This file fails to compile when they pull it in.
+
+#include "platform/core/app.h"
+#include "platform/files/registration.h"
+
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "app.h or registration.h includes the whole JSON library"
+#endif
