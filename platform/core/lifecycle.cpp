@@ -5,6 +5,7 @@
 #include "platform/core/app.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/node.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 
@@ -172,6 +173,7 @@ void Lifecycle::tear_down(Node& node) {
 void Lifecycle::tear_down(Component& component) {
   if (auto* b = dynamic_cast<Behaviour*>(&component)) end(*b);
   Node& owner = component.node();
+  if (Scene* scene = owner.scene()) scene->components_.remove(component);
   auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);

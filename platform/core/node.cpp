@@ -117,6 +117,7 @@ Component& Node::add_component(std::unique_ptr<Component> component) {
   if (component->node_) throw Failure("add_component: the component is already on a node");
   component->node_ = this;
   components_.push_back(std::move(component));
+  if (scene_) scene_->components_.add(*components_.back());
   if (active_in_hierarchy_) app_.lifecycle().activity_changed(*this);
   return *components_.back();
 }
@@ -150,6 +151,7 @@ void Node::set_scene_recursive(Scene* scene) {
 void Node::index_recursive() {
   scene_->names_.add(name_, this);
   if (!tag_.empty()) scene_->tags_.add(tag_, this);
+  for (auto& c : components_) scene_->components_.add(*c);
   ++scene_->node_count_;
   for (auto& c : children_) c->index_recursive();
 }
@@ -157,6 +159,7 @@ void Node::index_recursive() {
 void Node::unindex_recursive() {
   scene_->names_.remove(name_, this);
   if (!tag_.empty()) scene_->tags_.remove(tag_, this);
+  for (auto& c : components_) scene_->components_.remove(*c);
   --scene_->node_count_;
   for (auto& c : children_) c->unindex_recursive();
 }

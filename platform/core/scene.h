@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/component_index.h"
 #include "platform/core/node_index.h"
 
 namespace platform {
@@ -43,12 +44,20 @@ class Scene {
   Node* find_with_tag(std::string_view tag) const;
   void find_all_with_tag(std::string_view tag, std::vector<Node*>& out) const;
 
+  // Every component of the indexed kind T in the scene, active or not, in tree order.
+  template <class T>
+  ComponentList<T> components() const {
+    static const std::size_t slot = component_kind_slot(typeid(T));
+    return ComponentList<T>(components_.list(slot));
+  }
+
   // Stored nodes of the scene's templates: outside the tree, never active.
   Node& add_prototype(std::unique_ptr<Node> node);
 
  private:
   friend class Node;
   friend class SceneManager;
+  friend class Lifecycle;
   friend class App;
 
   void set_live(bool live);
@@ -63,6 +72,7 @@ class Scene {
   std::vector<std::unique_ptr<Node>> prototypes_;
   mutable NodeIndex tags_;
   mutable NodeIndex names_;
+  mutable ComponentIndex components_;
 };
 
 }  // namespace platform

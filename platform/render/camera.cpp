@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/app.h"
+#include "platform/core/component_index.h"
 #include "platform/core/failure.h"
 #include "platform/files/registration.h"
 
@@ -96,6 +97,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
 namespace {
 const Registration<Camera> camera("Camera", &Camera::describe);
 const Registration<MeshRenderer> mesh_renderer("MeshRenderer", &MeshRenderer::describe);
+const IndexedKind<Camera> camera_kind;
+const IndexedKind<MeshRenderer> mesh_renderer_kind;
 }  // namespace
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/core/app.h"
+#include "platform/core/component_index.h"
 #include "platform/files/registration.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::so
 
 namespace {
 const Registration<Canvas> registration("Canvas", &Canvas::describe);
+const IndexedKind<Canvas> canvas_kind;
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/core/array.h"
 #include "platform/core/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/render/camera.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;
@@ -64,6 +66,35 @@ TEST_F(NodeTest, TagOrderFollowsTheTreeAfterMovesAndNewNodes) {
   phone.node("Root1/A/A1").set_tag("u");
   EXPECT_EQ(tagged("u"), (std::vector<std::string>{"Root1/A/A1"}));
   EXPECT_EQ(tagged("t").size(), 4u);
+}
+
+// Systems read their components from the scene's index: in tree order whatever the order they
+// came in, without the ones destroyed or moved to another scene.
+TEST_F(NodeTest, ComponentIndexKeepsTreeOrderThroughAddsMovesAndDestroys) {
+  build();
+  auto cameras = [&] {
+    std::vector<std::string> out;
+    for (Camera* c : app.scenes().current().components<Camera>()) out.push_back(c->node().path() + "#" + std::to_string(c->depth));
+    return out;
+  };
+  phone.node("Root2/C").add_component<Camera>().depth = 1;
+  phone.node("Root1/B/B1").add_component<Camera>().depth = 2;
+  phone.node("Root1/A").add_component<Camera>().depth = 3;
+  phone.node("Root1/A").add_component<Camera>().depth = 4;
+  EXPECT_EQ(cameras(), (std::vector<std::string>{"Root1/A#3", "Root1/A#4", "Root1/B/B1#2", "Root2/C#1"}))
+      << "inactive nodes are listed too; a node's components in their order";
+
+  phone.node("Root2/C").set_parent(&phone.node("Root1"));
+  app.destroy(*phone.node("Root1/A").get_component<Camera>());
+  app.destroy(phone.node("Root1/B"));
+  sim.step();
+  EXPECT_EQ(cameras(), (std::vector<std::string>{"Root1/A#4", "Root1/C#1"}));
+
+  Node& kept = phone.node("Root1/C");
+  app.keep_across_loads(kept);
+  EXPECT_EQ(cameras(), (std::vector<std::string>{"Root1/A#4"}));
+  EXPECT_EQ(app.scenes().persistent().components<Camera>().size(), 1u);
+  EXPECT_THROW(app.scenes().current().components<Behaviour>(), Failure) << "a kind nobody declared";
 }
 
 TEST_F(NodeTest, NameAndPathLookupSeeActiveNodesAndCompareExactly) {
