@@ -1,14 +1,18 @@
 // Headless rendering: a full frame at the phone's 1080 x 2340 with 200 meshes and a full UI
-// canvas (with the run's peak memory), and reading back a 1920 x 1080 camera target against one
-// memcpy of the same bytes.
+// canvas (with the run's peak memory); the renderer's own work on a 2,000-node tree with three
+// cameras, at a small size so that rasterising does not hide it (with the frame thread's
+// allocations); and reading back a 1920 x 1080 camera target against one memcpy of the same bytes.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "platform/core/app.h"
+#include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
@@ -19,6 +23,20 @@
 #include "platform/ui/selectable.h"
 
 using namespace platform;
+
+namespace {
+// Allocations made by this thread: the frame loop's, not those of the rasteriser's threads.
+thread_local std::uint64_t thread_allocations = 0;
+}  // namespace
+
+// Not inlined, so that the compiler does not pair an inlined malloc with a free it cannot see.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++thread_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,6 +96,65 @@ void BM_RenderFrame_1080x2340_200Meshes_FullCanvas(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_RenderFrame_1080x2340_200Meshes_FullCanvas)->Unit(benchmark::kMillisecond);
+
+// 2,000 nodes in 18 trees of 111 (a root, ten groups of ten), every tenth node a mesh (200), and
+// three cameras: a map camera into a 256 x 256 target, the main camera on the screen and an
+// overlay camera above it that draws layer 5 only (20 of the meshes). Without `draw`, no camera
+// draws any layer: what is left of the renderer's work is finding what to draw.
+void build_deep_scene(App& app, bool draw) {
+  int made = 0;
+  Node* overlay_parent = nullptr;
+  while (made < 2000) {
+    Node& root = app.create_node("Root" + std::to_string(made++));
+    for (int g = 0; g < 10 && made < 2000; ++g) {
+      Node& group = app.create_node("Group" + std::to_string(made++), &root);
+      group.transform().set_local_position({0.3f * g - 1.5f, 0.0f, -2.0f - 0.1f * made / 111});
+      for (int l = 0; l < 10 && made < 2000; ++l) {
+        Node& leaf = app.create_node("Leaf" + std::to_string(made), &group);
+        leaf.transform().set_local_position({0.0f, 0.15f * l - 0.7f, 0.0f});
+        leaf.transform().set_local_scale(Vec3(0.08f));
+        if (made % 10 == 0) {
+          auto& mesh = leaf.add_component<MeshRenderer>();
+          mesh.primitive = static_cast<Primitive>(made / 10 % 5);
+          if (made % 100 == 0) leaf.set_layer(5);
+        }
+        overlay_parent = &leaf;
+        ++made;
+      }
+    }
+  }
+  Node& map = app.create_node("Map");
+  map.transform().set_local_position({0.0f, 6.0f, -2.0f});
+  map.transform().set_local_rotation(glm::angleAxis(glm::radians(-90.0f), kRight));
+  auto& map_camera = map.add_component<Camera>();
+  map_camera.depth = -1;
+  map_camera.target = std::make_shared<RenderTexture>(256, 256);
+  app.create_node("Main Camera").add_component<Camera>();
+  auto& overlay = overlay_parent->add_component<Camera>();
+  overlay.depth = 1;
+  overlay.culling_mask = 1u << 5;
+  if (!draw)
+    for (Camera* camera : app.scenes().current().components<Camera>()) camera->culling_mask = 0;
+}
+
+void BM_RenderFrame_2000Nodes_200Meshes_3Cameras(benchmark::State& state) {
+  App app(memory_options());
+  app.screen().set_portrait_size(270, 585);
+  app.set_renderer(std::make_unique<GlRenderer>(make_offscreen_context(), true));
+  build_deep_scene(app, state.range(0) != 0);
+  app.run_frame();
+  glFinish();
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = thread_allocations;
+    app.run_frame();
+    allocations += thread_allocations - before;
+    glFinish();
+  }
+  state.counters["allocations_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RenderFrame_2000Nodes_200Meshes_3Cameras)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBack_1920x1080(benchmark::State& state) {
   App app(memory_options());
