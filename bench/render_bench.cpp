@@ -29,14 +29,26 @@ namespace {
 thread_local std::uint64_t thread_allocations = 0;
 }  // namespace
 
-// Not inlined, so that the compiler does not pair an inlined malloc with a free it cannot see.
+// Every plain form is replaced, so that what one of them allocates another can free (the
+// sanitizers check that pairs match); not inlined, so that the compiler does not pair an inlined
+// malloc with a free it cannot see.
 [[gnu::noinline]] void* operator new(std::size_t size) {
   ++thread_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++thread_allocations;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
@@ -164,7 +176,7 @@ void BM_ReadBack_1920x1080(benchmark::State& state) {
   camera.follow_device = true;
   camera.target = std::make_shared<RenderTexture>(1920, 1080);
   app.run_frame();
-  Picture picture;
+  Texture picture;
   app.renderer().read_pixels(app, *camera.target, picture);
   for (auto _ : state) {
     app.renderer().read_pixels(app, *camera.target, picture);

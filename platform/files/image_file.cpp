@@ -25,7 +25,7 @@ struct File {
 
 }  // namespace
 
-void write_png(const std::filesystem::path& file, const Picture& picture) {
+void write_png(const std::filesystem::path& file, const Texture& picture) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.bgra.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
     throw FileError(file.string() + ": no picture to write");
@@ -57,7 +57,7 @@ void write_png(const std::filesystem::path& file, const Picture& picture) {
   png_destroy_write_struct(&png, &info);
 }
 
-Picture read_png(const std::filesystem::path& file) {
+Texture read_png(const std::filesystem::path& file) {
   File in{std::fopen(file.c_str(), "rb")};
   if (!in.f) throw FileError(file.string() + ": cannot open the picture");
   std::string error;
@@ -67,7 +67,7 @@ Picture read_png(const std::filesystem::path& file) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     throw FileError(file.string() + ": out of memory");
   }
-  Picture picture;
+  Texture picture;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -83,9 +83,7 @@ Picture read_png(const std::filesystem::path& file) {
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);
   png_read_update_info(png, info);
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.bgra.resize(static_cast<std::size_t>(width) * height * 4);
+  picture.resize(static_cast<int>(width), static_cast<int>(height));
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = picture.bgra.data() + static_cast<std::size_t>(y) * width * 4;
   png_read_image(png, rows.data());

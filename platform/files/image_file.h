@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
-#include "platform/render/render_backend.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 
-// Writes a picture (BGRA, rows from the top) as an RGBA PNG; FileError when it cannot.
-void write_png(const std::filesystem::path& file, const Picture& picture);
+// Writes a texture (BGRA, rows from the top) as an RGBA PNG; FileError when it cannot.
+void write_png(const std::filesystem::path& file, const Texture& picture);
 // Reads a PNG of any colour type into BGRA rows from the top; FileError when it cannot.
-Picture read_png(const std::filesystem::path& file);
+Texture read_png(const std::filesystem::path& file);
 
 }  // namespace platform

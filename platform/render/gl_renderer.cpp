@@ -13,7 +13,6 @@
 #include "platform/render/meshes.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
-#include "platform/core/scene.h"
 
 namespace platform {
 
@@ -27,13 +26,6 @@ constexpr float kFontSizes[] = {20.0f, 40.0f, 80.0f};
 // Rendering into framebuffers whose row 0 is the top: flip y after projecting.
 const Mat4 kFlip = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f));
 const Vec3 kLight = glm::normalize(Vec3(0.35f, 1.0f, 0.45f));
-
-void collect_cameras(const Node& node, std::vector<const Camera*>& out) {
-  if (!node.active_in_hierarchy()) return;
-  for (const auto& c : node.components())
-    if (auto* camera = dynamic_cast<const Camera*>(c.get())) out.push_back(camera);
-  for (const auto& child : node.children()) collect_cameras(*child, out);
-}
 
 }  // namespace
 
@@ -137,17 +129,11 @@ Vec2 GlRenderer::output_size(App& app) const {
   return app.screen().size();
 }
 
-std::vector<const Camera*> GlRenderer::cameras(App& app) const {
-  std::vector<const Camera*> out;
-  for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()})
-    for (const auto& root : s->roots()) collect_cameras(*root, out);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return out;
-}
-
 void GlRenderer::render(App& app) {
   context_->make_current();
-  for (const Camera* camera : cameras(app)) {
+  release_gone();
+  list_.gather(app);
+  for (const Camera* camera : list_.cameras) {
     if (!camera->target) continue;
     Target& t = targets_[camera->target.get()];
     if (t.texture.expired()) t.texture = camera->target;
@@ -156,6 +142,10 @@ void GlRenderer::render(App& app) {
     draw_camera(app, *camera, camera->target->width(), camera->target->height(), true);
     camera->target->rendered();
   }
+  if (draw_every_frame_) draw_screen(app);
+}
+
+void GlRenderer::release_gone() {
   for (auto it = targets_.begin(); it != targets_.end();) {
     if (it->second.texture.expired()) {
       it->second.framebuffer.release();
@@ -164,7 +154,11 @@ void GlRenderer::render(App& app) {
       ++it;
     }
   }
-  if (draw_every_frame_) draw_screen(app);
+  std::erase_if(textures_, [](const auto& entry) {
+    if (!entry.second.texture.expired()) return false;
+    glDeleteTextures(1, &entry.second.id);
+    return true;
+  });
 }
 
 void GlRenderer::draw_screen(App& app) {
@@ -176,7 +170,7 @@ void GlRenderer::draw_screen(App& app) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   bool first = true;
-  for (const Camera* camera : cameras(app)) {
+  for (const Camera* camera : list_.cameras) {
     if (camera->target) continue;
     draw_camera(app, *camera, w, h, first);
     first = false;
@@ -208,7 +202,7 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
     draw_room(app.device().room(), view_projection);
     glClear(GL_DEPTH_BUFFER_BIT);  // the room is the camera's picture: everything else is in front of it
   }
-  draw_meshes(app, camera, view_projection);
+  draw_meshes(camera, view_projection);
 }
 
 namespace {
@@ -262,21 +256,12 @@ void GlRenderer::draw_room(const Room& room, const Mat4& view_projection) {
   }
 }
 
-void GlRenderer::draw_meshes(App& app, const Camera& camera, const Mat4& view_projection) {
+void GlRenderer::draw_meshes(const Camera& camera, const Mat4& view_projection) {
   const MeshDraw draw{mesh_program_, *meshes_};
-  std::vector<const Node*> stack;
-  for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()})
-    for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    const Node* node = stack.back();
-    stack.pop_back();
-    if (!node->active_in_hierarchy()) continue;
-    if (camera.culling_mask & (1u << node->layer()))
-      for (const auto& c : node->components())
-        if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get()))
-          draw(mesh->primitive, node->transform().local_to_world(), view_projection, mesh->color,
-               mesh->lit && mesh->primitive != Primitive::dot);
-    for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(it->get());
+  for (const RenderList::Mesh& m : list_.meshes) {
+    if (!(camera.culling_mask & (1u << m.layer))) continue;
+    const MeshRenderer& mesh = *m.renderer;
+    draw(mesh.primitive, m.world, view_projection, mesh.color, mesh.lit && mesh.primitive != Primitive::dot);
   }
 }
 
@@ -285,7 +270,7 @@ GLuint GlRenderer::sprite(App& app, const std::string& path) {
   Sprite& s = it->second;
   if (!fresh || s.failed) return s.id;
   try {
-    const Picture picture = read_png(app.resources() / path);
+    const Texture picture = read_png(app.resources() / path);
     glGenTextures(1, &s.id);
     glBindTexture(GL_TEXTURE_2D, s.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -302,15 +287,17 @@ GLuint GlRenderer::sprite(App& app, const std::string& path) {
 }
 
 GLuint GlRenderer::texture(const Texture& t) {
-  Uploaded& u = textures_[&t];
-  if (u.id && u.version == t.version && u.width == t.width && u.height == t.height) return u.id;
+  auto [at, fresh] = textures_.try_emplace(t.id());
+  Uploaded& u = at->second;
+  if (fresh) u.texture = t.lifetime();
+  if (u.id && u.version == t.version() && u.width == t.width && u.height == t.height) return u.id;
   if (t.bgra.size() < static_cast<std::size_t>(t.width) * t.height * 4) return u.id;
   if (!u.id) glGenTextures(1, &u.id);
   glBindTexture(GL_TEXTURE_2D, u.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.bgra.data());
-  u.version = t.version;
+  u.version = t.version();
   u.width = t.width;
   u.height = t.height;
   return u.id;
@@ -379,16 +366,15 @@ void GlRenderer::draw_lists(const ImDrawData& data, int width, int height) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::read(const Framebuffer& fb, Picture& out) {
-  out.width = fb.width;
-  out.height = fb.height;
-  out.bgra.resize(static_cast<std::size_t>(fb.width) * fb.height * 4);
+void GlRenderer::read(const Framebuffer& fb, Texture& out) {
+  out.resize(fb.width, fb.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, fb.width, fb.height, GL_BGRA, GL_UNSIGNED_BYTE, out.bgra.data());
+  out.changed();
 }
 
-void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Picture& out) {
+void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Texture& out) {
   context_->make_current();
   auto it = targets_.find(&texture);
   if (it == targets_.end() || it->second.texture.expired()) {
@@ -398,9 +384,12 @@ void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Picture& ou
   read(it->second.framebuffer, out);
 }
 
-void GlRenderer::read_screen(App& app, Picture& out) {
+void GlRenderer::read_screen(App& app, Texture& out) {
   context_->make_current();
-  if (screen_frame_ != app.clock().frame() || !screen_.fbo) draw_screen(app);
+  if (screen_frame_ != app.clock().frame() || !screen_.fbo) {
+    list_.gather(app);
+    draw_screen(app);
+  }
   read(screen_, out);
 }
 

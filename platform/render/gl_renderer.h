@@ -16,6 +16,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/render_list.h"
 
 struct ImFont;
 struct ImDrawData;
@@ -26,7 +27,6 @@ namespace platform {
 class Camera;
 class PrimitiveMeshes;
 struct Room;
-struct Texture;
 
 class GlRenderer final : public RenderBackend {
  public:
@@ -37,8 +37,8 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override;
 
   void render(App& app) override;
-  void read_pixels(App& app, const RenderTexture& texture, Picture& out) override;
-  void read_screen(App& app, Picture& out) override;
+  void read_pixels(App& app, const RenderTexture& texture, Texture& out) override;
+  void read_screen(App& app, Texture& out) override;
 
   // The pixel size the screen is drawn at; the logical screen's size when not set.
   void set_output_size(int width, int height);
@@ -47,6 +47,8 @@ class GlRenderer final : public RenderBackend {
   // Drawn over the UI, inside the screen's ImGui frame (the window's help).
   std::function<void()> overlay;
   const std::string& renderer_name() const { return name_; }
+  // GPU copies of CPU textures kept: one for each texture drawn that still exists.
+  std::size_t texture_copies() const { return textures_.size(); }
 
  private:
   struct Framebuffer {
@@ -63,14 +65,14 @@ class GlRenderer final : public RenderBackend {
   void draw_screen(App& app);
   void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour);
   void draw_room(const Room& room, const Mat4& view_projection);
-  void draw_meshes(App& app, const Camera& camera, const Mat4& view_projection);
+  void draw_meshes(const Camera& camera, const Mat4& view_projection);
   void draw_ui(App& app, int width, int height);
   void draw_lists(const ImDrawData& data, int width, int height);
   GLuint sprite(App& app, const std::string& path);
   GLuint texture(const Texture& texture);
-  std::vector<const Camera*> cameras(App& app) const;
+  void release_gone();
   Vec2 output_size(App& app) const;
-  void read(const Framebuffer& fb, Picture& out);
+  void read(const Framebuffer& fb, Texture& out);
 
   std::unique_ptr<GlContext> context_;
   bool draw_every_frame_;
@@ -78,6 +80,7 @@ class GlRenderer final : public RenderBackend {
   int output_width_ = 0, output_height_ = 0;
   Framebuffer screen_;
   std::uint64_t screen_frame_ = ~0ull;
+  RenderList list_;
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;
   GLuint mesh_program_ = 0, ui_program_ = 0;
@@ -91,11 +94,13 @@ class GlRenderer final : public RenderBackend {
   };
   std::unordered_map<std::string, Sprite> sprites_;
   struct Uploaded {
+    std::weak_ptr<const void> texture;
     GLuint id = 0;
-    std::uint64_t version = ~0ull;
+    std::uint64_t version = 0;
     int width = 0, height = 0;
   };
-  std::unordered_map<const Texture*, Uploaded> textures_;
+  // By texture id: an address can come back for a new texture, an id never does.
+  std::unordered_map<std::uint64_t, Uploaded> textures_;
 };
 
 }  // namespace platform

@@ -1,22 +1,24 @@
 #include "platform/render/render_backend.h"
 
+#include <algorithm>
+
 #include "platform/core/app.h"
 #include "platform/render/camera.h"
 
 namespace platform {
 
 namespace {
-void black(Picture& out, int width, int height) {
-  out.width = width;
-  out.height = height;
-  out.bgra.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+void black(Texture& out, int width, int height) {
+  out.resize(width, height);
+  std::fill(out.bgra.begin(), out.bgra.end(), std::uint8_t{0});
+  out.changed();
 }
 }  // namespace
 
-void NullRenderer::read_pixels(App&, const RenderTexture& texture, Picture& out) {
+void NullRenderer::read_pixels(App&, const RenderTexture& texture, Texture& out) {
   black(out, texture.width(), texture.height());
 }
 
-void NullRenderer::read_screen(App& app, Picture& out) { black(out, app.screen().width(), app.screen().height()); }
+void NullRenderer::read_screen(App& app, Texture& out) { black(out, app.screen().width(), app.screen().height()); }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/ar/device.h"
 #include "platform/core/failure.h"
 #include "platform/files/image_file.h"
+#include "platform/render/render_backend.h"
 #include "platform/runner/script.h"
 #include "platform/core/scene.h"
 #include "platform/ui/dropdown.h"
@@ -229,7 +230,7 @@ void write_state(App& app, const std::vector<LogLine>& log, const std::filesyste
 }
 
 void write_screenshot(App& app, const std::filesystem::path& file) {
-  Picture picture;
+  Texture picture;
   app.renderer().read_screen(app, picture);
   write_png(file, picture);
 }

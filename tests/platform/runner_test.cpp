@@ -218,7 +218,7 @@ TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
     const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("ran 6 frames"), std::string::npos) << r.out;
-    const Picture picture = read_png(shot);
+    const Texture picture = read_png(shot);
     EXPECT_EQ(picture.width, c.width) << "--at " << c.at;
     EXPECT_EQ(picture.height, c.height) << "--at " << c.at;
   }

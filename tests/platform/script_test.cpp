@@ -393,7 +393,7 @@ TEST_F(FormTest, ScreenshotAndDumpStepsWriteWhereThePlayerIsTold) {
   options.output_dir = dir.path;
   ScriptPlayer player(phone.app(), Script::load(kData + "/scripts/outputs.json"), options);
   player.play_to_end();
-  const Picture shot = read_png(dir / "shot.png");
+  const Texture shot = read_png(dir / "shot.png");
   EXPECT_EQ(shot.width, 1080);
   EXPECT_EQ(shot.height, 2340);
   const Json dump = read_dump(dir / "state.json");

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 
 #include "platform/render/camera.h"
 #include "platform/files/image_file.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/offscreen.h"
+#include "platform/render/render_list.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -22,7 +27,7 @@ struct Pixel {
   int r, g, b, a;
 };
 
-Pixel at(const Picture& p, int x, int y_from_bottom) {
+Pixel at(const Texture& p, int x, int y_from_bottom) {
   const int row = p.height - 1 - y_from_bottom;
   const std::size_t i = (static_cast<std::size_t>(row) * p.width + x) * 4;
   return {p.bgra[i + 2], p.bgra[i + 1], p.bgra[i], p.bgra[i + 3]};
@@ -36,8 +41,8 @@ struct RenderTest : ::testing::Test {
     app.screen().set_portrait_size(270, 585);
     app.set_renderer(make_offscreen_renderer());
   }
-  Picture screen() {
-    Picture p;
+  Texture screen() {
+    Texture p;
     app.renderer().read_screen(app, p);
     return p;
   }
@@ -53,7 +58,7 @@ TEST_F(RenderTest, ARedBoxInFrontOfTheCameraShowsRedAtItsProjectedCentre) {
   box.transform().set_local_position({0.6f, 0.3f, -4.0f});
   box.add_component<MeshRenderer>().color = {1.0f, 0.0f, 0.0f, 1.0f};
   sim.step();
-  const Picture p = screen();
+  const Texture p = screen();
   ASSERT_EQ(p.width, 270);
   ASSERT_EQ(p.height, 585);
   const Vec3 centre = camera.world_to_screen(box.transform().position());
@@ -77,7 +82,7 @@ TEST_F(RenderTest, AButtonsColourFillsItsRectAndTheRaycastThereHitsIt) {
   button.add_component<Image>().set_color({0.0f, 0.8f, 0.2f, 1.0f});
   button.add_component<Button>();
   sim.step();
-  const Picture p = screen();
+  const Texture p = screen();
   const Rect r = rt.screen_rect();
   for (Vec2 inside : {Vec2{r.x + 2, r.y + 2}, Vec2{r.x + r.width - 2, r.y + r.height - 2}, Vec2{r.x + 60, r.y + 30}}) {
     const Pixel px = at(p, static_cast<int>(inside.x), static_cast<int>(inside.y));
@@ -104,7 +109,7 @@ TEST_F(RenderTest, AnUmlautTextDrawsGlyphs) {
   text.set_font_size(40);
   text.set_color({1, 1, 1, 1});
   sim.step();
-  const Picture p = screen();
+  const Texture p = screen();
   const Rect r = rt.screen_rect();
   int lit = 0;
   for (int y = static_cast<int>(r.y); y < r.y + r.height; ++y)
@@ -124,7 +129,7 @@ TEST_F(RenderTest, ReadBackRowsRunFromTheTop) {
   rt.size_delta = {0, 20};
   bar.add_component<Image>().set_color({1, 0, 0, 1});
   sim.step();
-  const Picture p = screen();
+  const Texture p = screen();
   EXPECT_EQ(p.bgra[2], 255) << "row 0 is the top of the screen, where the red bar is";
   EXPECT_EQ(p.bgra[(static_cast<std::size_t>(p.height - 1) * p.width) * 4 + 2], 0) << "the last row is the bottom";
 
@@ -142,7 +147,7 @@ TEST_F(RenderTest, ReadBackRowsRunFromTheTop) {
   mesh.lit = false;
   sim.step();
   EXPECT_EQ(camera.target->version(), 1u);
-  Picture target;
+  Texture target;
   app.renderer().read_pixels(app, *camera.target, target);
   ASSERT_EQ(target.width, 64);
   ASSERT_EQ(target.height, 32);
@@ -150,4 +155,198 @@ TEST_F(RenderTest, ReadBackRowsRunFromTheTop) {
   EXPECT_EQ(target.bgra[(31 * 64) * 4 + 0], 255) << "bottom row: ground";
 }
 
+namespace {
 
+// A raw image of 100 x 100 pixels in the middle of the screen, on the renderer the test keeps.
+struct RawImageTest : RenderTest {
+  GlRenderer* renderer = nullptr;
+  RawImage* image = nullptr;
+  void SetUp() override {
+    app.screen().set_portrait_size(270, 585);
+    auto gl = std::make_unique<GlRenderer>(make_offscreen_context(), false);
+    renderer = gl.get();
+    app.set_renderer(std::move(gl));
+    Node& canvas = app.create_node("Canvas");
+    canvas.add_component<Canvas>();
+    Node& node = app.create_node("Video", &canvas);
+    node.add_component<RectTransform>().size_delta = {100, 100};
+    image = &node.add_component<RawImage>();
+  }
+  // The pixel in the middle of the raw image on the screen, after a frame.
+  Pixel shown() {
+    sim.step();
+    const Rect r = image->screen_rect();
+    return at(screen(), static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  }
+};
+
+void fill(Texture& t, int width, int height, Pixel colour) {
+  t.resize(width, height);
+  for (std::size_t i = 0; i < t.bgra.size(); i += 4) {
+    t.bgra[i] = static_cast<std::uint8_t>(colour.b);
+    t.bgra[i + 1] = static_cast<std::uint8_t>(colour.g);
+    t.bgra[i + 2] = static_cast<std::uint8_t>(colour.r);
+    t.bgra[i + 3] = static_cast<std::uint8_t>(colour.a);
+  }
+  t.changed();
+}
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kGreen{0, 255, 0, 255};
+
+// Textures that live in one place, so that a texture made after another one is gone has the
+// same address (the allocator, and the sanitizers' quarantine, would choose otherwise).
+struct OnePlace {
+  alignas(Texture) unsigned char storage[sizeof(Texture)];
+  std::shared_ptr<Texture> make() {
+    return std::shared_ptr<Texture>(new (storage) Texture(), [](Texture* t) { t->~Texture(); });
+  }
+};
+
+struct NewPixels {
+  const char* name;
+  // Gives the raw image, which shows a red texture, a green picture in its own way.
+  std::function<void(RawImageTest&, std::shared_ptr<Texture>& red)> turn_green;
+};
+
+}  // namespace
+
+TEST_F(RawImageTest, EveryWayOfChangingThePictureShowsTheNewPixels) {
+  OnePlace place;
+  const NewPixels cases[] = {
+      {"a new texture of the same size and version at the gone one's address",
+       [&place](RawImageTest& t, std::shared_ptr<Texture>& red) {
+         const Texture* before = red.get();
+         const std::uint64_t version = red->version();
+         t.image->set_texture(nullptr);
+         red.reset();
+         auto green = place.make();
+         fill(*green, 8, 8, kGreen);
+         ASSERT_EQ(green.get(), before);
+         ASSERT_EQ(green->version(), version);
+         t.image->set_texture(green);
+       }},
+      {"written in place and marked changed", [](RawImageTest&, std::shared_ptr<Texture>& red) { fill(*red, 8, 8, kGreen); }},
+      {"assigned another texture's pixels",
+       [](RawImageTest&, std::shared_ptr<Texture>& red) {
+         Texture green;
+         fill(green, 8, 8, kGreen);
+         *red = green;
+       }},
+      {"refilled after its pixels were moved out",
+       [](RawImageTest&, std::shared_ptr<Texture>& red) {
+         const Texture taken = std::move(*red);
+         EXPECT_EQ(taken.width, 8);
+         fill(*red, 8, 8, kGreen);
+       }},
+      {"filled by a camera's read-back",
+       [](RawImageTest& t, std::shared_ptr<Texture>& red) {
+         Node& eye = t.app.create_node("Eye");
+         auto& camera = eye.add_component<Camera>();
+         camera.background = {0.0f, 1.0f, 0.0f, 1.0f};
+         camera.target = std::make_shared<RenderTexture>(8, 8);
+         t.sim.step();
+         t.app.renderer().read_pixels(t.app, *camera.target, *red);
+       }},
+  };
+  for (const NewPixels& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto red = place.make();
+    fill(*red, 8, 8, kRed);
+    image->set_texture(red);
+    const Pixel before = shown();
+    EXPECT_EQ(before.r, 255);
+    EXPECT_EQ(before.g, 0);
+    c.turn_green(*this, red);
+    if (red) image->set_texture(red);
+    const Pixel after = shown();
+    EXPECT_EQ(after.r, 0);
+    EXPECT_EQ(after.g, 255);
+    image->set_texture(nullptr);
+    red.reset();
+    if (Node* eye = app.find("Eye")) app.destroy(*eye);
+    sim.step();
+  }
+}
+
+TEST_F(RawImageTest, ATextureGoneFreesItsCopyAndTheCopiesDoNotGrow) {
+  for (int i = 0; i < 40; ++i) {
+    auto frame = std::make_shared<Texture>();
+    const Pixel colour{i * 6, 255 - i * 6, 128, 255};
+    fill(*frame, 16 + i % 3, 16, colour);
+    image->set_texture(frame);
+    const Pixel p = shown();
+    ASSERT_EQ(p.r, colour.r) << "frame " << i;
+    ASSERT_EQ(p.g, colour.g) << "frame " << i;
+    ASSERT_EQ(renderer->texture_copies(), 1u) << "frame " << i << ": the one shown; the one before it is gone";
+  }
+  image->set_texture(nullptr);
+  sim.step();
+  EXPECT_EQ(renderer->texture_copies(), 0u);
+}
+
+TEST_F(RenderTest, OnlyActiveMeshesOnTheCamerasLayersAreDrawn) {
+  Node& eye = app.create_node("Eye");
+  eye.add_component<Camera>().culling_mask = ~(1u << 3);
+  struct Placed {
+    const char* name;
+    float x;
+    bool drawn;
+  };
+  const Placed boxes[] = {{"Shown", -1.0f, true}, {"OnLayer3", -0.33f, false}, {"UnderInactive", 0.33f, false},
+                          {"Destroyed", 1.0f, false}};
+  Node& off = app.create_node("Off");
+  off.set_active(false);
+  for (const Placed& b : boxes) {
+    Node& box = app.create_node(b.name, std::string_view(b.name) == "UnderInactive" ? &off : nullptr);
+    box.transform().set_local_position({b.x, 0.0f, -4.0f});
+    box.transform().set_local_scale(Vec3(0.4f));
+    auto& mesh = box.add_component<MeshRenderer>();
+    mesh.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    mesh.lit = false;
+    if (std::string_view(b.name) == "OnLayer3") box.set_layer(3);
+    if (std::string_view(b.name) == "Destroyed") app.destroy(box);
+  }
+  sim.step();
+  const Texture p = screen();
+  for (const Placed& b : boxes) {
+    const Vec3 centre = eye.get_component<Camera>()->world_to_screen({b.x, 0.0f, -4.0f});
+    EXPECT_EQ(at(p, static_cast<int>(centre.x), static_cast<int>(centre.y)).r, b.drawn ? 255 : 0) << b.name;
+  }
+}
+
+TEST_F(RenderTest, TheRenderListHoldsActiveCamerasByDepthAndActiveMeshesWithTheirPlace) {
+  auto camera = [&](const char* name, int depth, Node* parent = nullptr) -> Node& {
+    Node& n = app.create_node(name, parent);
+    n.add_component<Camera>().depth = depth;
+    return n;
+  };
+  Node& kept = camera("Kept", 0);
+  app.keep_across_loads(kept);
+  camera("Front", 2);
+  Node& group = app.create_node("Group");
+  group.transform().set_local_position({1.0f, 2.0f, 3.0f});
+  camera("Back", -1, &group);
+  camera("First", 0);
+  camera("Second", 0, &group);
+  Node& off = camera("Off", 1);
+  off.set_active(false);
+  Node& mesh = app.create_node("Mesh", &group);
+  mesh.transform().set_local_position({0.0f, 1.0f, 0.0f});
+  mesh.set_layer(4);
+  mesh.add_component<MeshRenderer>();
+  Node& hidden = app.create_node("Hidden", &off);
+  hidden.add_component<MeshRenderer>();
+  sim.step();
+
+  RenderList list;
+  list.gather(app);
+  std::vector<std::string> order;
+  for (const Camera* c : list.cameras) order.push_back(c->node().name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Back", "Second", "First", "Kept", "Front"}))
+      << "by depth; one depth in tree order (not the order made), the scene kept across loads after the current one";
+  ASSERT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.meshes[0].renderer, mesh.get_component<MeshRenderer>());
+  EXPECT_EQ(list.meshes[0].layer, 4);
+  EXPECT_EQ(Vec3(list.meshes[0].world[3]), Vec3(1.0f, 3.0f, 3.0f));
+}

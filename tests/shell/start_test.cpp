@@ -23,7 +23,7 @@ struct Pixel {
   int r, g, b;
 };
 
-Pixel at(const Picture& p, int x, int y_from_bottom) {
+Pixel at(const Texture& p, int x, int y_from_bottom) {
   const std::size_t i = (static_cast<std::size_t>(p.height - 1 - y_from_bottom) * p.width + x) * 4;
   return {p.bgra[i + 2], p.bgra[i + 1], p.bgra[i]};
 }
@@ -67,7 +67,7 @@ TEST(Start, TheFirstPictureShowsTheRoomUnderTheUi) {
                          err),
             0)
       << err.str();
-  const Picture p = read_png(s.file("shot.png"));
+  const Texture p = read_png(s.file("shot.png"));
   ASSERT_EQ(p.width, 1080);
   ASSERT_EQ(p.height, 2340);
   // The intro's card: dark blue in the middle, with an orange band along its top.

@@ -1,0 +1,32 @@
+#pragma once
+// What one frame draws, gathered once from the scenes' component indices instead of walking the
+// tree for each camera: the active cameras in drawing order and the active meshes with their
+// world matrices and layers. The pointers hold until nodes are destroyed at the end of the frame,
+// so the list is gathered anew for each frame drawn.
+
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class App;
+class Camera;
+class MeshRenderer;
+
+struct RenderList {
+  struct Mesh {
+    const MeshRenderer* renderer;
+    Mat4 world;
+    int layer;
+  };
+  // By rising depth; cameras of one depth in tree order, the current scene's first.
+  std::vector<const Camera*> cameras;
+  // In tree order, the current scene's first, then the scene kept across loads.
+  std::vector<Mesh> meshes;
+
+  // Refills both lists, keeping their storage.
+  void gather(App& app);
+};
+
+}  // namespace platform
