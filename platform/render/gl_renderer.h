@@ -80,6 +80,7 @@ class GlRenderer final : public RenderBackend {
   int output_width_ = 0, output_height_ = 0;
   Framebuffer screen_;
   std::uint64_t screen_frame_ = ~0ull;
+  // Gathered by render() and by read_screen() right before they draw from it.
   RenderList list_;
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;

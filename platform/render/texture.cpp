@@ -22,8 +22,6 @@ std::shared_ptr<const void> token() { return std::make_shared<const char>('\0');
 
 Texture::Texture() : id_(next_id()), alive_(token()) {}
 
-Texture::Texture(int w, int h) : Texture() { resize(w, h); }
-
 Texture::Texture(const Texture& other)
     : width(other.width), height(other.height), bgra(other.bgra), id_(next_id()), alive_(token()) {}
 

@@ -17,14 +17,13 @@ namespace platform {
 class Texture {
  public:
   Texture();
-  // Of this size, black and transparent.
-  Texture(int width, int height);
   // The same pixels, as a texture of its own.
   Texture(const Texture& other);
   // Takes the other's pixels and stays itself, changed.
   Texture& operator=(const Texture& other);
   // Takes the pixels and the identity. The texture moved from is empty and still a texture of
-  // its own, but without a lifetime token: a renderer draws it right and keeps no copy of it.
+  // its own, but without a lifetime token until it is assigned: a renderer draws it right and
+  // keeps its copy for one frame only.
   Texture(Texture&& other) noexcept;
   Texture& operator=(Texture&& other) noexcept;
   ~Texture() = default;
@@ -41,7 +40,7 @@ class Texture {
 
   std::uint64_t id() const { return id_; }
   std::uint64_t version() const { return version_; }
-  // Expires when the texture is destroyed.
+  // Expires when the texture is destroyed (is expired for one moved from).
   std::weak_ptr<const void> lifetime() const { return alive_; }
 
  private:
