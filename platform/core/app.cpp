@@ -139,9 +139,19 @@ void App::set_paused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   lifecycle_->send_pause(paused);
+  if (!running_app_code()) carry_out_requests();
 }
 
 void App::quit() {
+  if (quit_) return;
+  if (running_app_code()) {
+    quit_requested_ = true;
+    return;
+  }
+  quit_now();
+}
+
+void App::quit_now() {
   if (quit_) return;
   quit_ = true;
   log_.info("The app quits");
@@ -149,6 +159,17 @@ void App::quit() {
   scenes_.close();
   scheduler_.cancel_all();
   prefs_->commit();
+}
+
+void App::carry_out_requests() {
+  lifecycle_->destroy_pending();
+  lifecycle_->settle();
+  // Quitting ends every scene: a load asked for in the same frame has nothing left to replace.
+  if (!quit_requested_) scenes_.process_pending_load();
+  // The hooks of the load may have asked for it too.
+  if (quit_requested_) quit_now();
+  prefs_->commit();
+  run_steps(FrameStep::commit);
 }
 
 void App::report_failure(const Component* where, std::string_view hook, std::string_view what) noexcept {

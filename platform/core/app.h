@@ -123,16 +123,26 @@ class App {
   // One frame of the loop.
   void run_frame();
   void add_frame_step(FrameStep step, std::string name, std::function<void()> work);
+  // Sends the pause (or resume) hooks. Sent between frames, what those hooks asked for (a quit, a
+  // scene to open, nodes to destroy) is carried out before this returns, as step 11 does it,
+  // and the store commits: a paused app runs no frame that would do it.
   void set_paused(bool paused);
   bool paused() const { return paused_; }
-  // Runs the quit hooks, then ends every scene.
+  // Runs the quit hooks, then ends every scene. From app code (anything inside a guard) this is a
+  // request, carried out at the end of the frame (step 11) or of the pause dispatch it came from:
+  // the hook that asked goes on, and so does the rest of the frame. The runner and the harness
+  // quit at once between frames.
   void quit();
   bool has_quit() const { return quit_; }
+  // True while app code runs: a hook, a handler, a listener, a sequence step or a frame step,
+  // each inside its guard. Quitting and opening a scene are requests then.
+  bool running_app_code() const { return guard_depth_ > 0; }
 
   // Runs `body`; a failure is logged with the component's type, the hook and the node's path,
   // and the caller goes on.
   template <class F>
   bool guarded(const Component* where, std::string_view hook, F&& body) noexcept {
+    const GuardDepth inside(guard_depth_);
     try {
       body();
       return true;
@@ -150,7 +160,17 @@ class App {
   // reads them.
   friend struct AppInternals;
 
+  struct GuardDepth {
+    explicit GuardDepth(int& depth) : depth(depth) { ++depth; }
+    ~GuardDepth() { --depth; }
+    int& depth;
+  };
+
   void run_steps(FrameStep step);
+  // The end of step 11 (and of a pause dispatch between frames): destroyed nodes go, a requested
+  // scene load or quit happens with the hooks it runs, the store commits.
+  void carry_out_requests();
+  void quit_now();
   std::shared_ptr<PreferenceBackend> open_preferences();
   void visit_active(const std::function<bool(Node&)>& visit) const;
 
@@ -178,6 +198,8 @@ class App {
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;
   bool paused_ = false;
   bool quit_ = false;
+  bool quit_requested_ = false;
+  int guard_depth_ = 0;
 };
 
 }  // namespace platform

@@ -13,7 +13,9 @@ void App::run_frame() {
   if (quit_) return;
 
   // 1. Advance the clock: a fixed step in tests and headless runs, measured in the window,
-  //    times the time scale; game time is kept in double.
+  //    times the time scale. At a fixed step game time is frames times step times scale since the
+  //    last change of the scale, not a running sum; Clock::reached is the one rule for "time t
+  //    reached".
   clock_.advance();
 
   // 2. Read this frame's input (touch phases, pointer down/held/up).
@@ -46,21 +48,23 @@ void App::run_frame() {
   lifecycle_->run_after_updates();
   lifecycle_->settle();
 
-  // 9. Render: cameras into their targets, then the screen.
-  renderer_->render(*this);
+  // 9. Render: cameras into their targets, then the screen. A renderer that fails loses the
+  //    picture of this frame, not the frame.
+  guarded(nullptr, "render", [this] { renderer_->render(*this); });
   run_steps(FrameStep::render);
 
   // 10. Sequences waiting for the end of the frame resume.
   scheduler_.resume_end_of_frame();
   lifecycle_->settle();
 
-  // 11. Nodes destroyed during the frame go; the preference store commits; a requested scene
-  //     load happens (its creation hooks run in step 5 of the next frame).
-  lifecycle_->destroy_pending();
-  lifecycle_->settle();
-  prefs_->commit();
-  run_steps(FrameStep::commit);
-  scenes_.process_pending_load();
+  // 11. Nodes destroyed during the frame go. Then a requested quit happens, or else a requested
+  //     scene load: the old scene's disable and destroy hooks, then the new scene's creation and
+  //     enable hooks (its first-frame hooks run in step 5 of the next frame). Last, the preference
+  //     store commits, so that every write of the frame, those of the load's hooks too, is in
+  //     that commit. Quitting and opening a scene from app code are requests carried out here:
+  //     nothing a hook calls frees code that is still running. What the hooks run here ask for
+  //     waits for the next frame's step 11, except a quit, which happens here.
+  carry_out_requests();
 }
 
 void App::run_steps(FrameStep step) {

@@ -25,7 +25,14 @@ SceneManager::SceneManager(App& app)
 
 SceneManager::~SceneManager() = default;
 
+bool SceneManager::refused_while_quitting(const std::string& what) const {
+  if (!app_.has_quit()) return false;
+  app_.log().warning(what + " is not opened: the app is quitting");
+  return true;
+}
+
 void SceneManager::load(std::string_view name) {
+  if (refused_while_quitting("Scene '" + std::string(name) + "'")) return;
   const int index = catalogue_.index_of(name);
   if (index < 0) {
     app_.log().error("Scene '" + std::string(name) +
@@ -33,15 +40,18 @@ void SceneManager::load(std::string_view name) {
                      "' stays.");
     return;
   }
+  pending_scene_.reset();
   pending_ = index;
 }
 
 void SceneManager::load(int build_index) {
+  if (refused_while_quitting("The scene at build index " + std::to_string(build_index))) return;
   if (!catalogue_.contains(build_index)) {
     app_.log().error("There is no scene at build index " + std::to_string(build_index) + " (the catalogue has " +
                      std::to_string(catalogue_.size()) + "). The scene '" + current_->name() + "' stays.");
     return;
   }
+  pending_scene_.reset();
   pending_ = build_index;
 }
 
@@ -51,44 +61,61 @@ std::unique_ptr<Scene> SceneManager::build(int build_index) const {
 }
 
 void SceneManager::open(std::string_view name) {
+  if (refused_while_quitting("Scene '" + std::string(name) + "'")) return;
   const int index = catalogue_.index_of(name);
   if (index < 0) throw Failure("there is no scene named '" + std::string(name) + "' in the scene catalogue");
   open(index);
 }
 
 void SceneManager::open(int build_index) {
+  if (refused_while_quitting("The scene at build index " + std::to_string(build_index))) return;
   if (!catalogue_.contains(build_index))
     throw Failure("there is no scene at build index " + std::to_string(build_index) + " (the catalogue has " +
                   std::to_string(catalogue_.size()) + ")");
-  replace(build(build_index));
+  open_scene(build(build_index));
 }
 
 void SceneManager::open_file(const std::filesystem::path& file) {
-  replace(load_scene_file(app_, file, file.stem().string(), -1));
+  if (refused_while_quitting("Scene file '" + file.string() + "'")) return;
+  open_scene(load_scene_file(app_, file, file.stem().string(), -1));
 }
 
 void SceneManager::open_json(const Json& document, const std::string& source, std::string name) {
-  replace(build_scene(app_, document, source, std::move(name), -1));
+  if (refused_while_quitting("Scene '" + name + "' (" + source + ")")) return;
+  open_scene(build_scene(app_, document, source, std::move(name), -1));
+}
+
+void SceneManager::open_scene(std::unique_ptr<Scene> next) {
+  if (!app_.running_app_code()) {
+    replace(std::move(next));
+    return;
+  }
+  // The scene is not live yet: none of its hooks runs before it replaces the current one.
+  pending_.reset();
+  pending_scene_ = std::move(next);
 }
 
 void SceneManager::process_pending_load() {
-  if (!pending_) return;
-  const int index = *pending_;
-  pending_.reset();
-  const std::string name = catalogue_.entry(index).name;
-  std::unique_ptr<Scene> next;
-  try {
-    next = build(index);
-  } catch (const std::exception& e) {
-    app_.log().error("Scene '" + name + "' (build index " + std::to_string(index) + ") was not loaded: " +
-                     e.what() + ". The scene '" + current_->name() + "' stays.");
-    return;
+  std::unique_ptr<Scene> next = std::move(pending_scene_);
+  if (!next && pending_) {
+    const int index = *pending_;
+    pending_.reset();
+    try {
+      next = build(index);
+    } catch (const std::exception& e) {
+      app_.log().error("Scene '" + catalogue_.entry(index).name + "' (build index " + std::to_string(index) +
+                       ") was not loaded: " + e.what() + ". The scene '" + current_->name() + "' stays.");
+      return;
+    }
   }
+  if (!next) return;
   replace(std::move(next));
+  app_.lifecycle().settle();
 }
 
 void SceneManager::replace(std::unique_ptr<Scene> next) {
   pending_.reset();
+  pending_scene_.reset();
   for (std::size_t i = 0; i < current_->roots().size(); ++i) app_.lifecycle().end_subtree(*current_->roots()[i]);
   current_ = std::move(next);
   current_->set_live(true);
@@ -96,6 +123,8 @@ void SceneManager::replace(std::unique_ptr<Scene> next) {
 }
 
 void SceneManager::close() {
+  pending_.reset();
+  pending_scene_.reset();
   for (Scene* s : {current_.get(), persistent_.get()})
     for (std::size_t i = 0; i < s->roots().size(); ++i) app_.lifecycle().end_subtree(*s->roots()[i]);
   current_ = std::make_unique<Scene>(app_, "", -1);

@@ -1,6 +1,7 @@
 #pragma once
 // Loads scenes by name or build index. A load replaces the current scene whole and takes effect
-// at the end of the frame; nodes kept across loads live on in their own scene.
+// at the end of the frame; nodes kept across loads live on in their own scene. While the app
+// quits, nothing more is opened or loaded (each attempt is logged).
 
 #include <filesystem>
 #include <memory>
@@ -30,10 +31,13 @@ class SceneManager {
   // logged as an error and the current scene stays.
   void load(std::string_view name);
   void load(int build_index);
-  bool load_pending() const { return pending_.has_value(); }
+  bool load_pending() const { return pending_.has_value() || pending_scene_ != nullptr; }
 
   // Open a scene now, replacing the current one (start-up, tests). Throw FileError when the
-  // scene file cannot be used and Failure for a name or index not in the catalogue.
+  // scene file cannot be used and Failure for a name or index not in the catalogue. Called from
+  // app code (App::running_app_code), the scene is read at once, with the same errors, and
+  // replaces the current one at the end of the frame, as a load does: the caller may be a
+  // behaviour of the scene that goes.
   void open(std::string_view name);
   void open(int build_index);
   void open_file(const std::filesystem::path& file);
@@ -43,20 +47,27 @@ class SceneManager {
   // The scene of the nodes kept across loads.
   Scene& persistent() const { return *persistent_; }
 
-  // Step 11 of the frame.
+  // Step 11 of the frame: the requested scene replaces the current one, and the creation and
+  // enable hooks of the new one run.
   void process_pending_load();
   // Ends both scenes (the App is closing).
   void close();
 
  private:
   std::unique_ptr<Scene> build(int build_index) const;
+  // Replaces the current scene now, or at the end of the frame when app code asks.
+  void open_scene(std::unique_ptr<Scene> next);
   void replace(std::unique_ptr<Scene> next);
+  // True (and logged) when the app quits: `what` is not opened.
+  bool refused_while_quitting(const std::string& what) const;
 
   App& app_;
   Catalogue catalogue_;
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
   std::optional<int> pending_;
+  // A scene that app code opened, read and waiting for the end of the frame.
+  std::unique_ptr<Scene> pending_scene_;
 };
 
 }  // namespace platform

@@ -67,7 +67,7 @@ void Scheduler::resume_where(bool end_of_frame_phase) {
     if (r.suspended_frame >= frame) continue;
     bool due = false;
     switch (r.wait.kind) {
-      case Wait::Kind::seconds: due = !end_of_frame_phase && now >= r.wake_time; break;
+      case Wait::Kind::seconds: due = !end_of_frame_phase && Clock::reached(now, r.wake_time); break;
       case Wait::Kind::next_frame: due = !end_of_frame_phase; break;
       case Wait::Kind::end_of_frame: due = end_of_frame_phase; break;
       case Wait::Kind::none: due = !end_of_frame_phase; break;

@@ -6,9 +6,9 @@
 //   start_sequence("fade", fade());
 //
 // Starting a sequence runs its first step at once. A wait of t seconds resumes on the first
-// later frame whose game time is at or past start + t; one frame resumes in the next frame's
-// update step; end of frame resumes after the frame is rendered. A sequence ends with its
-// behaviour (destroyed, or its node deactivated) at its next suspension point.
+// later frame whose game time has reached start + t (Clock::reached); one frame resumes in the
+// next frame's update step; end of frame resumes after the frame is rendered. A sequence ends
+// with its behaviour (destroyed, or its node deactivated) at its next suspension point.
 
 #include <coroutine>
 #include <cstdint>

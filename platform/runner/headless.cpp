@@ -111,9 +111,7 @@ void Run::run_frames() {
 }
 
 void Run::take_screenshot_at() {
-  // The game time of a frame is a sum of steps; a frame meant to land on --at may fall a
-  // rounding short of it.
-  if (!flags_.at || screenshot_taken_ || app().clock().time() + 1e-9 < *flags_.at) return;
+  if (!flags_.at || screenshot_taken_ || !Clock::reached(app().clock().time(), *flags_.at)) return;
   write_screenshot(app(), *flags_.screenshot);
   screenshot_taken_ = true;
 }

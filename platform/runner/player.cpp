@@ -64,8 +64,15 @@ ScriptPlayer::~ScriptPlayer() {
   if (own_recent_) app_.log().remove_sink(own_recent_.get());
 }
 
+bool ScriptPlayer::waiting() const {
+  if (frames_left_ > 0) return true;
+  // Once the app has quit no frame runs and its clock stands: a wait of seconds would never end.
+  return wait_until_ && !app_.has_quit() && !Clock::reached(app_.clock().unscaled_time(), *wait_until_);
+}
+
 void ScriptPlayer::play_due() {
-  while (frames_left_ == 0) {
+  while (!waiting()) {
+    wait_until_.reset();
     if (lift_) {
       app_.input().finger_up(lift_->first, lift_->second);
       lift_.reset();
@@ -81,7 +88,7 @@ void ScriptPlayer::frame_ran() {
   if (frames_left_ > 0) --frames_left_;
 }
 
-bool ScriptPlayer::finished() const { return next_ >= script_.steps().size() && frames_left_ == 0 && !lift_; }
+bool ScriptPlayer::finished() const { return next_ >= script_.steps().size() && !waiting() && !lift_; }
 
 void ScriptPlayer::play_to_end() {
   play_due();
@@ -98,11 +105,11 @@ long long ScriptPlayer::play(const Step& step) {
 
 long long ScriptPlayer::run(const Step& s, const WaitStep& w) {
   if (!w.seconds) return w.frames;
-  // The time line moves by whole frames; a wait ends on the first frame that reaches it
-  // (allowing for the rounding of the step's sum).
-  const double frames = std::ceil(*w.seconds / app_.clock().fixed_step() - 1e-9);
-  if (frames > 1e12) throw FileError(s.place + ": a wait of " + std::to_string(*w.seconds) + " s takes too many frames");
-  return static_cast<long long>(std::max(frames, 0.0));
+  if (*w.seconds / app_.clock().fixed_step() > 1e12)
+    throw FileError(s.place + ": a wait of " + std::to_string(*w.seconds) + " s takes too many frames");
+  // Unscaled: the time scale does not stretch a wait.
+  wait_until_ = app_.clock().unscaled_time() + *w.seconds;
+  return 0;
 }
 
 long long ScriptPlayer::run(const Step& s, const TouchStep& t) {

@@ -39,7 +39,7 @@ struct ScreenPoint {
 };
 
 struct WaitStep {
-  // One of the two; seconds become frames at the App's fixed step.
+  // One of the two; a wait of seconds lasts until the run time has reached its end.
   long long frames = 0;
   std::optional<double> seconds;
 };
@@ -159,6 +159,8 @@ class ScriptPlayer {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
+  // A wait or a tap still needs frames to run.
+  bool waiting() const;
   long long play(const Step& step);
   long long run(const Step& s, const WaitStep& w);
   long long run(const Step& s, const TouchStep& t);
@@ -192,6 +194,8 @@ class ScriptPlayer {
   std::shared_ptr<RecentLog> own_recent_;
   std::size_t next_ = 0;
   long long frames_left_ = 0;
+  // The unscaled run time at which a wait of seconds ends.
+  std::optional<double> wait_until_;
   // The up half of a tap, due once its first frame has run.
   std::optional<std::pair<int, Vec2>> lift_;
   // Where each finger the script holds down last was.

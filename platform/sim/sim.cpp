@@ -1,6 +1,5 @@
 #include "platform/sim/sim.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -72,7 +71,7 @@ void Sim::remove_phone(Phone& phone) {
 void Sim::step(int frames) {
   for (int i = 0; i < frames; ++i) {
     for (auto& p : phones_) p->app().run_frame();
-    time_ += step_;
+    ++frames_;
   }
 }
 
@@ -95,7 +94,8 @@ void Sim::drag(Phone& phone, Vec2 from, Vec2 to, int frames) {
 }
 
 void Sim::step_seconds(double seconds) {
-  step(static_cast<int>(std::ceil(seconds / step_ - 1e-9)));
+  const double end = time() + seconds;
+  while (!Clock::reached(time(), end)) step();
 }
 
 }  // namespace platform

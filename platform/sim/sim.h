@@ -92,12 +92,12 @@ class Sim {
   // Finger 0 goes down at `from`, moves to `to` over `frames` frames, and is lifted there.
   void drag(Phone& phone, Vec2 from, Vec2 to, int frames);
   double step_size() const { return step_; }
-  // Seconds of the shared time line so far.
-  double time() const { return time_; }
+  // Seconds of the shared time line so far: frames times step, as the phones' clocks count.
+  double time() const { return static_cast<double>(frames_) * step_; }
 
  private:
   double step_;
-  double time_ = 0.0;
+  long long frames_ = 0;
   std::filesystem::path data_root_;
   std::vector<std::unique_ptr<Phone>> phones_;
 };

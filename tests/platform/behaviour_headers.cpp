@@ -1,9 +1,11 @@
-// What a behaviour includes stays light: its App and its registration see only the declarations
-// of the JSON library, not the library itself. This file fails to compile when they pull it in.
+// What a behaviour includes stays light: its App, its notifications and its registration see only
+// the declarations of the JSON library, not the library itself. This file fails to compile when
+// they pull it in.
 
 #include "platform/core/app.h"
+#include "platform/core/notification.h"
 #include "platform/files/registration.h"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
-#error "app.h or registration.h includes the whole JSON library"
+#error "app.h, notification.h or registration.h includes the whole JSON library"
 #endif

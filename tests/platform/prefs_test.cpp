@@ -644,16 +644,19 @@ std::string child_note(int frame) { return "frame " + std::to_string(frame) + " 
 // The child process and the lines of its standard output.
 class Child {
  public:
-  // `stop_after` frames, then it waits to be killed; 0: it writes until killed.
-  Child(const fs::path& dir, int stop_after) {
+  // `stop_after` frames, then it waits to be killed; 0: it writes until killed. With `load`, the
+  // last frame loads a scene.
+  Child(const fs::path& dir, int stop_after, bool load = false) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     std::string program = RESCUE_AR_PREFS_CHILD, folder = dir.string(), stop = std::to_string(stop_after);
+    std::string mode = "load";
     std::vector<char*> argv = {program.data(), folder.data()};
     if (stop_after > 0) argv.push_back(stop.data());
+    if (load) argv.push_back(mode.data());
     argv.push_back(nullptr);
     const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -763,6 +766,25 @@ TEST(PreferenceDurability, AKillRightAfterAFrameKeepsEveryValueOfThatFrame) {
     ASSERT_TRUE(child.kill_now());
   }
   EXPECT_TRUE(holds_one_frame(dir.path(), 8, 8, frame));
+}
+
+// The old scene's disable and destroy hooks and the new scene's creation and enable hooks run in
+// the frame's last step, with the load; the commit comes after them.
+TEST(PreferenceDurability, AKillRightAfterAFrameThatLoadsASceneKeepsTheWritesOfTheLoadsHooks) {
+  TempDir dir;
+  {
+    Child child(dir.path(), 3, true);
+    ASSERT_TRUE(child.wait_for(3)) << "the child ended before frame 3";
+    ASSERT_TRUE(child.kill_now());
+  }
+  const OnDisk disk = on_disk(dir.store());
+  ASSERT_EQ(disk.values.count("frame"), 1u) << ::testing::PrintToString(disk.lines);
+  EXPECT_TRUE(same(disk.values.at("frame"), 3));
+  for (const char* key : {"writer disable", "writer destroy", "arrival created", "arrival enable"}) {
+    ASSERT_EQ(disk.values.count(key), 1u) << key << " is still pending after the frame";
+    EXPECT_TRUE(same(disk.values.at(key), 3)) << key << " is " << show(disk.values.at(key));
+  }
+  EXPECT_EQ(disk.values.count("arrival first frame"), 0u) << "the new scene's first frame is the next frame's";
 }
 
 TEST(PreferenceDurability, KillsAtRandomMomentsLeaveOneWholeFrameNoOlderThanTheLastReported) {

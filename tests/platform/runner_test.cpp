@@ -223,11 +223,12 @@ TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
     EXPECT_EQ(picture.height, c.height) << "--at " << c.at;
   }
 
-  // Ten steps of 0.1 s add up to a hair under 1 in doubles; the tenth frame is the one at 1 s.
-  const Outcome summed = run({"--data-dir", dir / "data", "--frames", "10", "--dt", "0.1", "--screenshot",
-                              dir / "summed.png", "--at", "1"});
-  EXPECT_EQ(summed.status, 0) << summed.err;
-  EXPECT_TRUE(std::filesystem::exists(dir / "summed.png"));
+  // Three steps of 0.3 s are a rounding short of 0.9 in doubles; the third frame is the one at
+  // 0.9 s.
+  const Outcome rounded = run({"--data-dir", dir / "data", "--frames", "3", "--dt", "0.3", "--screenshot",
+                               dir / "rounded.png", "--at", "0.9"});
+  EXPECT_EQ(rounded.status, 0) << rounded.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "rounded.png"));
 
   const Outcome late = run({"--data-dir", dir / "data", "--frames", "3", "--dt", "0.1", "--screenshot",
                             dir / "late.png", "--at", "0.5"});
@@ -239,6 +240,27 @@ TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + dir / "no" + "' to write into"), std::string::npos)
       << nowhere.err;
+}
+
+// Game time is frames times step, not a sum of steps (300 steps of 1/60 s add up to 5 less
+// 1.2e-14).
+TEST(Runner, TheDumpShowsGameTimeAsFramesTimesStep) {
+  Scratch dir("rescue-ar-runner-time");
+  struct Case {
+    const char* frames;
+    const char* dt;
+    double time;
+  };
+  // The default step is 1/60 s.
+  const Case cases[] = {{"300", "", 5.0}, {"120", "", 2.0}, {"10", "0.1", 1.0}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--data-dir", dir / "data", "--frames", c.frames, "--dump", dir / "state.json"};
+    if (*c.dt) args.insert(args.end(), {"--dt", c.dt});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json dump = read_json_file(dir / "state.json");
+    EXPECT_EQ(dump.at("time").get<double>(), c.time) << c.frames << " frames of " << c.dt << " s";
+  }
 }
 
 TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {

@@ -33,7 +33,10 @@ TEST_F(SceneManagerTest, ALoadTakesEffectAtTheEndOfTheFrameAndIsLogged) {
   EXPECT_EQ(scenes.current().build_index(), 1);
   EXPECT_TRUE(phone.logged("Loaded scene 'second' (build index 1)"));
   EXPECT_TRUE(phone.logged("local destroy"));
-  EXPECT_FALSE(phone.logged("second created")) << "the new scene's hooks wait for the next frame";
+  // The load runs the new scene's creation and enable hooks; its first frame is the next one.
+  EXPECT_TRUE(phone.logged("second created"));
+  EXPECT_TRUE(phone.logged("second enable"));
+  EXPECT_FALSE(phone.logged("second first frame"));
   sim.step();
   EXPECT_TRUE(phone.logged("second first frame"));
 
@@ -89,6 +92,38 @@ TEST_F(SceneManagerTest, OpeningFromCodeRefusesUnknownScenes) {
   EXPECT_THROW(phone.open_scene(7), Failure);
   EXPECT_THROW(phone.open_scene("broken"), FileError);
   EXPECT_EQ(phone.scene_name(), "first");
+}
+
+// App code (anything inside a guard) may be a behaviour of the scene that goes: its opens read the
+// scene at once, with the errors of an open, and replace the current one at the end of the frame.
+TEST_F(SceneManagerTest, OpeningFromAppCodeReadsAtOnceAndReplacesAtTheEndOfTheFrame) {
+  App& app = phone.app();
+  EXPECT_FALSE(app.guarded(nullptr, "open", [&] { scenes.open("broken"); }));
+  EXPECT_TRUE(phone.logged(LogLevel::error, "open failed: ") && phone.logged(LogLevel::error, "broken.json: at /nodes/1"));
+  EXPECT_FALSE(scenes.load_pending());
+
+  EXPECT_TRUE(app.guarded(nullptr, "open", [&] { scenes.open("second"); }));
+  EXPECT_EQ(phone.scene_name(), "first");
+  EXPECT_TRUE(scenes.load_pending());
+  EXPECT_FALSE(phone.logged("second created")) << "nothing of the waiting scene runs";
+  sim.step();
+  EXPECT_EQ(phone.scene_name(), "second");
+  EXPECT_TRUE(phone.logged("local update")) << "the frame ran in the old scene";
+}
+
+TEST_F(SceneManagerTest, AQuitAskedForInTheSameFrameAsALoadWins) {
+  App& app = phone.app();
+  app.guarded(nullptr, "both", [&] {
+    scenes.load("second");
+    app.quit();
+    EXPECT_FALSE(app.has_quit()) << "a request from app code";
+  });
+  sim.step();
+  EXPECT_TRUE(app.has_quit());
+  EXPECT_FALSE(phone.logged("Loaded scene 'second'"));
+  EXPECT_TRUE(phone.logged("local quit"));
+  scenes.load("second");
+  EXPECT_TRUE(phone.logged(LogLevel::warning, "Scene 'second' is not opened: the app is quitting"));
 }
 
 TEST(Catalogue, RefusesMalformedFiles) {

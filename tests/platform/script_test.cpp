@@ -179,6 +179,7 @@ TEST(ScriptPlayer, WaitsAndTapsTakeTheirFramesOfTheTimeLine) {
     const char* steps;
     double dt;
     std::uint64_t frames;
+    float time_scale = 1.0f;
   };
   const Case cases[] = {
       {"[]", 1.0 / 60.0, 0},
@@ -190,6 +191,15 @@ TEST(ScriptPlayer, WaitsAndTapsTakeTheirFramesOfTheTimeLine) {
       {R"([{"wait": {"seconds": 0.51}}])", 1.0 / 60.0, 31},
       {R"([{"wait": {"seconds": 0.3}}])", 0.1, 3},
       {R"([{"wait": {"seconds": 0}}])", 0.1, 0},
+      {R"([{"wait": {"seconds": 2}}])", 1.0 / 60.0, 120},
+      {R"([{"wait": {"seconds": 3}}])", 1.0 / 60.0, 180},
+      {R"([{"wait": {"seconds": 5}}])", 1.0 / 60.0, 300},
+      {R"([{"wait": {"frames": 37}}, {"wait": {"seconds": 3}}])", 1.0 / 60.0, 217},
+      // Three steps of 0.3 s fall a rounding short of 0.9 in doubles.
+      {R"([{"wait": {"seconds": 0.9}}])", 0.3, 3},
+      // The time scale does not stretch a wait, nor does holding game time stop one.
+      {R"([{"wait": {"seconds": 2}}])", 1.0 / 60.0, 120, 0.5f},
+      {R"([{"wait": {"seconds": 2}}])", 1.0 / 60.0, 120, 0.0f},
       {R"([{"tap": {"pixels": [1, 1]}}])", 1.0 / 60.0, 2},
       {R"([{"tap": {"pixels": [1, 1]}}, {"wait": {"frames": 2}}, {"tap": {"pixels": [1, 1]}}])", 1.0 / 60.0, 6},
       {R"([{"touch_down": {"pixels": [1, 1]}}, {"touch_up": {}}, {"type": "x"}])", 1.0 / 60.0, 0},
@@ -198,11 +208,23 @@ TEST(ScriptPlayer, WaitsAndTapsTakeTheirFramesOfTheTimeLine) {
     Sim sim(c.dt);
     Sim::Phone& phone = sim.add_phone();
     phone.open_scene_json(R"({"nodes": []})");
+    phone.app().clock().set_time_scale(c.time_scale);
     ScriptPlayer player(phone.app(), inline_script(std::string(R"({"steps": )") + c.steps + "}"));
     player.play_to_end();
     EXPECT_TRUE(player.finished());
-    EXPECT_EQ(phone.app().clock().frame(), c.frames) << c.steps << " at " << c.dt;
+    EXPECT_EQ(phone.app().clock().frame(), c.frames) << c.steps << " at " << c.dt << ", time scale " << c.time_scale;
   }
+}
+
+TEST(ScriptPlayer, AWaitOfSecondsEndsOnceTheAppHasQuit) {
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+  phone.open_scene_json(R"({"nodes": []})");
+  phone.app().quit();
+  ScriptPlayer player(phone.app(), inline_script(R"({"steps": [{"wait": {"seconds": 1}}, {"expect": {"scene": ""}}]})"));
+  player.play_to_end();
+  EXPECT_TRUE(player.finished()) << "no frame runs on a quit app: its clock stands";
+  EXPECT_EQ(player.expects_played(), 1);
 }
 
 TEST_F(FormTest, TheFormScriptHoldsOnAnApp) {

@@ -93,6 +93,87 @@ TEST_P(WaitResumes, OnTheFirstFrameAtOrPastTheWait) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7));
 
+// Waits of whole seconds at 60 frames a second resume on the frame that lands on them, wherever
+// they start: a game time summed step by step falls short and resumes a frame late.
+TEST(GameTime, WaitsOfWholeSecondsResumeOnTheFrameThatLandsOnThem) {
+  struct Case {
+    int start_frame;
+    double seconds;
+    std::uint64_t resumes;
+  };
+  const Case cases[] = {{0, 2.0, 120}, {0, 3.0, 180}, {0, 5.0, 300}, {7, 2.0, 127}, {37, 3.0, 217}, {299, 5.0, 599}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seconds) + " s from frame " + std::to_string(c.start_frame));
+    Sim sim;
+    auto& phone = sim.add_phone();
+    auto& timer = phone.add_node("Clock").add_component<Timer>();
+    sim.step(c.start_frame);
+    timer.start_sequence("wait", timer.wait_then_mark(c.seconds, "done"));
+    while (!timer.find("done") && phone.app().clock().frame() < c.resumes + 5) sim.step();
+    ASSERT_NE(timer.find("done"), nullptr);
+    EXPECT_EQ(timer.find("done")->frame, c.resumes);
+  }
+}
+
+TEST(GameTime, IsFramesTimesStepTimesScaleSinceTheLastChangeOfScale) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  Clock& clock = phone.app().clock();
+  auto& timer = phone.add_node("Clock").add_component<Timer>();
+  timer.start_sequence("wait", timer.wait_then_mark(2.0, "done"));
+  sim.step(60);
+  EXPECT_EQ(clock.time(), 1.0);
+  // Half speed: the second that is left takes 120 frames.
+  clock.set_time_scale(0.5f);
+  sim.step(60);
+  EXPECT_EQ(clock.time(), 1.5);
+  // Setting the scale it has changes nothing, however often.
+  for (int i = 0; i < 30; ++i) {
+    clock.set_time_scale(0.5f);
+    sim.step();
+  }
+  EXPECT_EQ(timer.find("done"), nullptr);
+  sim.step(29);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  sim.step();
+  ASSERT_NE(timer.find("done"), nullptr);
+  EXPECT_EQ(timer.find("done")->frame, 180u);
+  EXPECT_EQ(timer.find("done")->time, 2.0);
+  // The run time does not stretch: frames times step.
+  EXPECT_EQ(clock.unscaled_time(), 3.0);
+  EXPECT_EQ(clock.delta_time(), clock.fixed_step() * 0.5);
+}
+
+TEST(GameTime, ScaleZeroHoldsWaitsUntilTimeRunsAgain) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  Clock& clock = phone.app().clock();
+  auto& timer = phone.add_node("Clock").add_component<Timer>();
+  timer.start_sequence("wait", timer.wait_then_mark(3.0, "done"));
+  sim.step(90);
+  clock.set_time_scale(0.0f);
+  sim.step(1000);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  EXPECT_EQ(clock.time(), 1.5);
+  EXPECT_EQ(clock.delta_time(), 0.0);
+  clock.set_time_scale(1.0f);
+  sim.step(89);
+  EXPECT_EQ(timer.find("done"), nullptr);
+  sim.step();
+  ASSERT_NE(timer.find("done"), nullptr);
+  EXPECT_EQ(timer.find("done")->frame, 1180u);
+  EXPECT_EQ(timer.find("done")->time, 3.0);
+}
+
+TEST(GameTime, TheOneRuleAllowsARoundingAndNotAStep) {
+  // Three steps of 0.3 s are 0.8999999999999999 in doubles.
+  EXPECT_TRUE(Clock::reached(3 * 0.3, 0.9));
+  EXPECT_TRUE(Clock::reached(0.0, 0.0));
+  EXPECT_FALSE(Clock::reached(0.9 - 1e-6, 0.9));
+  EXPECT_FALSE(Clock::reached(86400.0 - 1.0 / 600.0, 86400.0)) << "a tenth of a step short, a day on";
+  EXPECT_FALSE(Clock::reached(-1e-9, 0.0));
+}
+
 TEST_F(SequenceTest, FirstStepRunsAtOnce) {
   timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
   ASSERT_NE(timer.find("start done"), nullptr);

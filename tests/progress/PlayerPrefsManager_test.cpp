@@ -74,10 +74,11 @@ TEST_F(Manager, TheSharedInstanceChangesHandsAtEachLoad) {
   auto& shared = PPM::instance(phone.app());
   Node* first = &phone.node("Managers/PrefsManager");
   EXPECT_EQ(&shared->node(), first);
+  const auto old = shared;
   phone.app().scenes().load("wall");
   sim.step();
-  EXPECT_FALSE(shared) << "the old one went with its scene";
-  sim.step();
+  EXPECT_FALSE(old) << "the old one went with its scene";
+  // The new scene's creation hooks ran as part of the load, at the end of that frame.
   ASSERT_TRUE(shared);
   EXPECT_EQ(&shared->node(), &phone.node("Managers/PrefsManager"));
   EXPECT_NE(&shared->node(), first);
