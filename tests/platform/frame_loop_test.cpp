@@ -270,8 +270,8 @@ namespace {
 class FailingRenderer final : public RenderBackend {
  public:
   void render(App&) override { throw Failure("the context is lost"); }
-  void read_pixels(App&, const RenderTexture&, Picture& out) override { out = {}; }
-  void read_screen(App&, Picture& out) override { out = {}; }
+  void read_pixels(App&, const RenderTexture&, Texture&) override {}
+  void read_screen(App&, Texture&) override {}
 };
 
 class EndOfFrameMarker : public Behaviour {
