@@ -1,7 +1,8 @@
 #pragma once
 // A dropdown: a list of options, the selected index (always clamped to the options), a caption
-// showing the selected option (from the scene file's value on), and a list that opens under (or, without room, over) the widget
-// when it is pressed. The text-mesh dropdown shares this implementation.
+// showing the selected option (from the scene file's value on), and a list that opens under (or,
+// without room, over) the widget when it is pressed. The text-mesh dropdown shares this
+// implementation.
 
 #include <string>
 #include <vector>

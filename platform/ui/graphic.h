@@ -28,10 +28,10 @@ class Graphic : public UiComponent {
   // The rectangle it covers on the screen.
   Rect screen_rect() const;
 
-  // The widget that decides when it is shown (nullptr: always).
+  // The widget that decides when it is shown (nullptr: always), and whether it is now.
   void set_shown_by(const UiComponent* widget) { shown_by_ = Handle<const UiComponent>(widget); }
   bool shown() const;
-  // Its colour as drawn now: darker while a widget it shows is pressed.
+  // Its colour as drawn now: darker while the widget it is the target graphic of is pressed.
   Color shown_color() const;
 
   // A rectangle of its colour.

@@ -345,7 +345,9 @@ struct TextCalls : CanvasDrawing {
   void outline(const Rect&, Color, float) override {}
   void image(const Rect&, const AssetRef&, Color) override {}
   void texture(const Rect&, const Texture&, const Rect&, Color) override {}
-  void text(const Rect& area, std::string_view, const TextStyle& style) override { texts.emplace_back(area, style.size); }
+  void text(const Rect& area, std::string_view, const TextStyle& style) override {
+    texts.emplace_back(area, style.size);
+  }
   float text_width(std::string_view, float) override { return 0.0f; }
   void triangle(Vec2, Vec2, Vec2, Color) override {}
   void circle(Vec2, float, Color) override {}
@@ -431,8 +433,8 @@ TEST(CanvasFile, AMatchOutsideZeroToOneOrAnEmptyReferenceIsRefused) {
     Sim sim;
     Sim::Phone& phone = sim.add_phone();
     try {
-      phone.open_scene_json(std::string(R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas", "fields": )") +
-                            c.fields + "}]}]}");
+      const std::string canvas = R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas", "fields": )";
+      phone.open_scene_json(canvas + c.fields + "}]}]}");
       ADD_FAILURE() << "loaded " << c.fields;
     } catch (const FileError& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_types.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas_drawing.h"
 #include "platform/ui/dropdown.h"
@@ -75,7 +74,8 @@ const char* kWidgets = R"({"nodes": [
       {"type": "RectTransform", "fields": {"anchoredPosition": [0, 300], "sizeDelta": [600, 100]}},
       {"type": "Image"},
       {"type": "InputField", "fields": {"placeholder": "Canvas/Field/Hint"}}],
-     "children": [{"name": "Hint", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "Name"}}]}]},
+     "children": [{"name": "Hint", "components": [
+      {"type": "RectTransform"}, {"type": "Text", "fields": {"text": "Name"}}]}]},
     {"name": "Other", "components": [
       {"type": "RectTransform", "fields": {"anchoredPosition": [0, 100], "sizeDelta": [400, 100]}},
       {"type": "Image"}, {"type": "Button"}]},
