@@ -1,21 +1,22 @@
 #pragma once
-// Turns the UI widget models into ImGui draw-list shapes, at exactly the rectangles the UI
-// raycasts use. Positions on the draw list are output pixels, y down from the top.
+// Paints the canvas layers onto an ImGui draw list: each UI component describes what it draws
+// (platform/ui/canvas_drawing.h) at exactly the rectangle the UI raycasts use, and the painter
+// turns those calls into draw-list shapes. Positions on the draw list are output pixels, y down
+// from the top.
 
 #include <functional>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <imgui.h>
 
 #include "platform/core/math.h"
-#include "platform/ui/graphic.h"
+#include "platform/files/asset.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 
 class App;
-class Dropdown;
+class CanvasDrawing;
 class Node;
 struct UiLayout;
 
@@ -32,19 +33,11 @@ class UiPainter {
   UiPainter(App& app, ImDrawList& list, UiTextures& textures, const std::vector<ImFont*>& fonts,
             Vec2 output_size);
 
-  // Every active canvas, in drawing order (lower sort order first, then tree order).
+  // Every active canvas layer, in drawing order (`canvas_layers`).
   void paint();
 
  private:
-  void paint_node(const Node& node, const UiLayout& layout);
-  void paint_graphic(const Graphic& graphic, const Rect& rect);
-  void paint_extras(const Node& node, const Rect& rect);
-  void paint_list(const Dropdown& dropdown);
-  void text(std::string_view text, const Rect& rect, float size, Color color, TextAnchor alignment, bool wrap);
-
-  ImVec2 top_left(const Rect& r) const;
-  ImVec2 bottom_right(const Rect& r) const;
-  ImFont* font_for(float pixels) const;
+  void paint_node(const Node& node, const UiLayout& layout, CanvasDrawing& canvas);
 
   App& app_;
   ImDrawList& list_;
@@ -52,8 +45,6 @@ class UiPainter {
   const std::vector<ImFont*>& fonts_;
   Vec2 scale_;
   float logical_height_;
-  std::unordered_set<const Graphic*> hidden_;
-  std::vector<const Dropdown*> open_lists_;
 };
 
 ImU32 to_imgui(Color c);

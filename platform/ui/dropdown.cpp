@@ -4,7 +4,9 @@
 
 #include "platform/core/app.h"
 #include "platform/files/registration.h"
+#include "platform/ui/canvas_drawing.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
@@ -60,7 +62,26 @@ void Dropdown::pointer_released(Vec2, bool over) {
     show();
 }
 
-void Dropdown::after_fields_set() { value_ = clamp(value_); }
+void Dropdown::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  const Rect r = layout.screen_rect();
+  const float s = r.height * 0.22f;
+  const Vec2 tip{r.x + r.width - r.height * 0.5f, r.y + r.height * 0.5f - s * 0.5f};
+  canvas.triangle({tip.x - s, tip.y + s}, {tip.x + s, tip.y + s}, tip, rgb8(60, 60, 60));
+  if (!expanded_) return;
+  CanvasDrawing& list = canvas.over();
+  for (int i = 0; i < option_count(); ++i) {
+    const Rect item = item_rect(i);
+    list.rect(item, i == value_ ? rgb8(210, 225, 250) : rgb8(255, 255, 255));
+    list.outline(item, rgb8(180, 180, 180), layout.frame.scale.y);
+    const Rect inner{item.x + item.height * 0.3f, item.y, item.width - item.height * 0.6f, item.height};
+    list.text(inner, options_[i], {item.height * 0.45f, {0.1f, 0.1f, 0.1f, 1.0f}, TextAnchor::middle_left, false});
+  }
+}
+
+void Dropdown::after_fields_set() {
+  value_ = clamp(value_);
+  refresh_shown_value();
+}
 
 void Dropdown::describe(TypeBuilder<Dropdown>& t) {
   t.base<Selectable>();

@@ -1,7 +1,8 @@
 #pragma once
 // A dropdown: a list of options, the selected index (always clamped to the options), a caption
-// showing the selected option, and a list that opens under (or, without room, over) the widget
-// when it is pressed. The text-mesh dropdown shares this implementation.
+// showing the selected option (from the scene file's value on), and a list that opens under (or,
+// without room, over) the widget when it is pressed. The text-mesh dropdown shares this
+// implementation.
 
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ class Dropdown : public Selectable {
 
   void pointer_released(Vec2 position, bool over) override;
   void after_fields_set() override;
+  // An arrow at its right end and, while expanded, the list over the rest of the canvas.
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<Dropdown>& type);
 
  private:

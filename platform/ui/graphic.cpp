@@ -1,8 +1,10 @@
 #include "platform/ui/graphic.h"
 
-#include "platform/core/node.h"
+#include "platform/core/app.h"
 #include "platform/files/registration.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 
 namespace platform {
 
@@ -16,6 +18,51 @@ struct Codec<TextAnchor> : PlainCopy<TextAnchor> {
 };
 
 Rect Graphic::screen_rect() const { return ui_layout(node()).screen_rect(); }
+
+bool Graphic::shown() const {
+  const UiComponent* widget = shown_by_.try_get();
+  return !widget || widget->shows(*this);
+}
+
+Color Graphic::shown_color() const {
+  const Selectable* pressed = app().ui().pressed();
+  if (!pressed || pressed->target_graphic() != this) return color_;
+  constexpr float darker = 0.8f;
+  return {color_.r * darker, color_.g * darker, color_.b * darker, color_.a};
+}
+
+bool Graphic::drawn_at(const UiLayout& layout, Rect& area) const {
+  area = layout.screen_rect();
+  return area.width > 0.0f && area.height > 0.0f && shown();
+}
+
+void Graphic::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  if (Rect area; drawn_at(layout, area)) canvas.rect(area, shown_color());
+}
+
+void Image::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  Rect area;
+  if (!drawn_at(layout, area)) return;
+  if (sprite_.empty())
+    canvas.rect(area, shown_color());
+  else
+    canvas.image(area, sprite_, shown_color());
+}
+
+void RawImage::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  Rect area;
+  if (!drawn_at(layout, area)) return;
+  if (texture_ && texture_->width > 0)
+    canvas.texture(area, *texture_, uv_rect_, shown_color());
+  else
+    canvas.rect(area, shown_color());
+}
+
+void Text::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  Rect area;
+  if (!drawn_at(layout, area) || text_.empty()) return;
+  canvas.text(area, text_, {font_size_ * layout.frame.scale.y, shown_color(), alignment_, wrap_});
+}
 
 void Graphic::describe(TypeBuilder<Graphic>& t) {
   t.field("color", &Graphic::color_);

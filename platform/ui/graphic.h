@@ -1,21 +1,25 @@
 #pragma once
-// Things a canvas draws: coloured images, raw images showing a texture, texts. A graphic that is
-// a raycast target stops the pointer (it is what a UI raycast hits).
+// Things a canvas draws: coloured rectangles, images, raw images showing a texture, texts. A
+// graphic that is a raycast target stops the pointer (it is what a UI raycast hits). A graphic
+// that a widget shows only in some of its states (a toggle's check mark, an input field's
+// placeholder) asks that widget whether to draw itself.
 
 #include <memory>
 #include <string>
 
-#include "platform/files/asset.h"
-#include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/files/asset.h"
 #include "platform/render/texture.h"
+#include "platform/ui/canvas_drawing.h"
+#include "platform/ui/ui_component.h"
 
 namespace platform {
 
 template <class T>
 class TypeBuilder;
 
-class Graphic : public Component {
+class Graphic : public UiComponent {
  public:
   Color color() const { return color_; }
   void set_color(Color color) { color_ = color; }
@@ -24,11 +28,26 @@ class Graphic : public Component {
   // The rectangle it covers on the screen.
   Rect screen_rect() const;
 
+  // The widget that decides when it is shown (nullptr: always), and whether it is now.
+  void set_shown_by(const UiComponent* widget) { shown_by_ = Handle<const UiComponent>(widget); }
+  bool shown() const;
+  // Its colour as drawn now: darker while the widget it is the target graphic of is pressed.
+  Color shown_color() const;
+
+  // A rectangle of its colour.
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
+
   static void describe(TypeBuilder<Graphic>& type);
 
  protected:
+  // The rectangle to draw in, when the graphic is to be drawn at all.
+  bool drawn_at(const UiLayout& layout, Rect& area) const;
+
   Color color_{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycast_target_ = true;
+
+ private:
+  Handle<const UiComponent> shown_by_;
 };
 
 class Image : public Graphic {
@@ -36,6 +55,7 @@ class Image : public Graphic {
   const AssetRef& sprite() const { return sprite_; }
   void set_sprite(AssetRef sprite) { sprite_ = std::move(sprite); }
 
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<Image>& type);
 
  private:
@@ -50,17 +70,12 @@ class RawImage : public Graphic {
   Rect uv_rect() const { return uv_rect_; }
   void set_uv_rect(Rect uv) { uv_rect_ = uv; }
 
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<RawImage>& type);
 
  private:
   std::shared_ptr<Texture> texture_;
   Rect uv_rect_{0.0f, 0.0f, 1.0f, 1.0f};
-};
-
-enum class TextAnchor {
-  upper_left, upper_center, upper_right,
-  middle_left, middle_center, middle_right,
-  lower_left, lower_center, lower_right
 };
 
 class Text : public Graphic {
@@ -75,6 +90,8 @@ class Text : public Graphic {
   // A TTF font under resources/; the platform's default font when empty.
   const AssetRef& font() const { return font_; }
 
+  // The font size is in layout units: the text scales with its canvas and its node.
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<Text>& type);
 
  protected:

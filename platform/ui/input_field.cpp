@@ -1,7 +1,9 @@
 #include "platform/ui/input_field.h"
 
 #include "platform/files/registration.h"
+#include "platform/ui/canvas_drawing.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
@@ -68,6 +70,34 @@ void InputField::type(const std::vector<TextEdit>& edits) {
 
 void InputField::pointer_released(Vec2, bool over) {
   if (over) focus();
+}
+
+void InputField::after_fields_set() {
+  show_text();
+  if (Text* shown_while_empty = placeholder()) shown_while_empty->set_shown_by(this);
+}
+
+bool InputField::shows(const Graphic& graphic) const {
+  return &graphic != placeholder() || (text_.empty() && !focused());
+}
+
+void InputField::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  const Rect r = layout.screen_rect();
+  const float pad = r.height * 0.15f;
+  const Rect inner{r.x + pad, r.y, r.width - 2 * pad, r.height};
+  const float size = r.height * 0.5f;
+  const Text* shown = text_component();
+  if (!shown) canvas.text(inner, text_, {size, {0.1f, 0.1f, 0.1f, 1.0f}, TextAnchor::middle_left, false});
+  if (!focused()) return;
+  float x = 0.0f;
+  if (shown) {
+    const UiLayout at = ui_layout(shown->node());
+    x = at.screen_rect().x + canvas.text_width(shown->text(), shown->font_size() * at.frame.scale.y);
+  } else {
+    x = inner.x + canvas.text_width(text_, size);
+  }
+  const float unit = layout.frame.scale.y;
+  canvas.rect({x + 2.0f * unit, r.y + r.height * 0.2f, 3.0f * unit, r.height * 0.6f}, rgb8(20, 20, 20));
 }
 
 void InputField::describe(TypeBuilder<InputField>& t) {

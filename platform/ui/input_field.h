@@ -24,7 +24,7 @@ class InputField : public Selectable {
   int character_limit() const { return character_limit_; }
   // The text shown while the field is empty and not focused.
   Text* placeholder() const { return placeholder_.try_get(); }
-  // The text widget that shows the field's text, when it has one (else the renderer draws it).
+  // The text widget that shows the field's text, when it has one (else the field draws it).
   Text* text_component() const { return text_component_.try_get(); }
 
   bool focused() const { return focused_; }
@@ -34,7 +34,10 @@ class InputField : public Selectable {
   void type(const std::vector<TextEdit>& edits);
 
   void pointer_released(Vec2 position, bool over) override;
-  void after_fields_set() override { show_text(); }
+  void after_fields_set() override;
+  bool shows(const Graphic& graphic) const override;
+  // Its text when it has no text widget, and the caret while focused.
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<InputField>& type);
 
  private:

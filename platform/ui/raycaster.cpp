@@ -2,6 +2,7 @@
 
 #include "platform/core/node.h"
 #include "platform/files/registration.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -21,7 +22,8 @@ void collect(const Node& node, const UiLayout& layout, Vec2 point, std::vector<U
       if (const int item = d->item_at(point); item >= 0)
         lists.push_back({const_cast<Node*>(&node), node.layer(), nullptr, item});
   }
-  for (const auto& child : node.children()) collect(*child, ui_layout_under(*child, layout), point, graphics, lists);
+  for (const auto& child : node.children())
+    if (!starts_layer(*child)) collect(*child, ui_layout_under(*child, layout), point, graphics, lists);
 }
 
 }  // namespace

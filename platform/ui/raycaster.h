@@ -20,11 +20,13 @@ struct UiHit {
   int item = -1;
 };
 
-// Put on a canvas's node: the canvas takes part in pointer events and UI raycasts.
+// Put on the node of a canvas that is a layer of its own: the layer takes part in pointer events
+// and UI raycasts (on a canvas that is part of its parent's layer it does nothing).
 class UiRaycaster : public Component {
  public:
-  // The raycast targets of this canvas under `point`, front to back: open dropdown lists first,
-  // then graphics in reverse drawing order (children over parents, later siblings over earlier).
+  // The raycast targets of this canvas's layer under `point`, front to back: open dropdown lists
+  // first, then graphics in reverse drawing order (children over parents, later siblings over
+  // earlier). Nested canvases that are layers of their own are left to their own raycasters.
   std::vector<UiHit> raycast(Vec2 point) const;
 };
 

@@ -10,28 +10,26 @@ namespace platform {
 
 namespace {
 
-// The rectangle of the screen, as the space above a canvas: origin at its bottom-left corner.
+// The rectangle of the screen, as the space above the UI's trees: origin at its bottom-left corner.
 UiLayout screen_layout(const App& app) {
   UiLayout l;
   l.max = const_cast<App&>(app).screen().size();
   return l;
 }
 
-UiLayout layout_of(const Node& node);
-
-UiLayout parent_layout(const Node& node) {
-  return node.parent() ? layout_of(*node.parent()) : screen_layout(node.app());
+const Canvas* root_canvas(const Node& node) {
+  const auto* canvas = node.get_component<Canvas>();
+  return canvas && canvas->root() ? canvas : nullptr;
 }
 
-UiLayout layout_of(const Node& node) {
-  if (node.get_component<Canvas>()) return screen_layout(node.app());
-  return ui_layout_under(node, parent_layout(node));
+UiLayout parent_layout(const Node& node) {
+  return node.parent() ? ui_layout(*node.parent()) : screen_layout(node.app());
 }
 
 }  // namespace
 
 UiLayout ui_layout_under(const Node& node, const UiLayout& parent) {
-  if (node.get_component<Canvas>()) return screen_layout(node.app());
+  if (const Canvas* canvas = root_canvas(node)) return canvas->root_layout();
   const auto* rt = node.get_component<RectTransform>();
   if (!rt) return parent;
   const Vec2 psize = parent.max - parent.min;
@@ -54,7 +52,10 @@ Rect UiLayout::screen_rect() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-UiLayout ui_layout(const Node& node) { return layout_of(node); }
+UiLayout ui_layout(const Node& node) {
+  if (const Canvas* canvas = root_canvas(node)) return canvas->root_layout();
+  return ui_layout_under(node, parent_layout(node));
+}
 
 Vec2 RectTransform::rect_size() const {
   const UiLayout l = ui_layout(node());

@@ -1,9 +1,11 @@
 #pragma once
 // The layout of a UI node inside its parent's rectangle: anchors (fractions of the parent,
 // (0, 0) bottom-left, (1, 1) top-right), a pivot, an anchored position (the pivot's offset from
-// its anchor reference point) and a size delta (added to the anchors' span). A canvas covers the
-// screen. The node's local scale (x, y) scales the rectangle about its pivot, children included,
-// so a node scaled to zero has no area on the screen.
+// its anchor reference point) and a size delta (added to the anchors' span), all in layout units.
+// A root canvas covers the screen, its layout units scaled from its reference resolution to screen
+// pixels; a nested canvas is laid out as any other node. The node's local scale (x, y) scales
+// the rectangle about its pivot, children included, so a node scaled to zero has no area on the
+// screen.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -39,8 +41,8 @@ class RectTransform : public Component {
 };
 
 // The layout of a node (with or without a RectTransform): its frame and its rectangle in its own
-// layout space. A node without one takes its parent's rectangle; the screen stands above every
-// canvas.
+// layout space. A node without one takes its parent's rectangle; the screen, unscaled, stands
+// above every root canvas.
 struct UiLayout {
   UiFrame frame;
   Vec2 min{0.0f};

@@ -5,6 +5,7 @@
 
 #include "platform/core/node.h"
 #include "platform/files/registration.h"
+#include "platform/ui/canvas_drawing.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -38,6 +39,10 @@ void Toggle::set_is_on(bool on) {
 
 void Toggle::pointer_released(Vec2, bool over) {
   if (over) set_is_on(!is_on_);
+}
+
+void Toggle::after_fields_set() {
+  if (Graphic* check = graphic()) check->set_shown_by(this);
 }
 
 void Toggle::describe(TypeBuilder<Toggle>& t) {
@@ -74,6 +79,18 @@ void Slider::place_visuals() {
 
 float Slider::normalized_value() const {
   return max_value_ == min_value_ ? 0.0f : (value_ - min_value_) / (max_value_ - min_value_);
+}
+
+void Slider::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
+  if (handle_rect()) return;
+  const Rect r = layout.screen_rect();
+  const float t = normalized_value();
+  const Rect track{r.x, r.y + r.height * 0.4f, r.width, r.height * 0.2f};
+  canvas.rect(track, rgb8(150, 150, 150));
+  canvas.rect({track.x, track.y, track.width * t, track.height}, rgb8(40, 110, 220));
+  const Vec2 knob{r.x + r.width * t, r.y + r.height / 2};
+  canvas.circle(knob, r.height * 0.45f, rgb8(250, 250, 250));
+  canvas.ring(knob, r.height * 0.45f, rgb8(60, 60, 60), 2.0f * layout.frame.scale.y);
 }
 
 void Slider::pointer_dragged(Vec2 position) {

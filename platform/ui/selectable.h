@@ -2,10 +2,10 @@
 // Widgets the pointer works: the common base (pointer down and up events), buttons, toggles and
 // sliders. Setting a value from code notifies the listeners only when the value changes.
 
-#include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/ui/ui_component.h"
 
 namespace platform {
 
@@ -14,7 +14,7 @@ class TypeBuilder;
 class Graphic;
 class RectTransform;
 
-class Selectable : public Component {
+class Selectable : public UiComponent {
  public:
   Event<> on_pointer_down;
   Event<> on_pointer_up;
@@ -56,7 +56,9 @@ class Toggle : public Selectable {
   // The check mark, shown while on.
   Graphic* graphic() const { return graphic_.try_get(); }
 
+  bool shows(const Graphic& graphic) const override { return &graphic != this->graphic() || is_on_; }
   void pointer_released(Vec2 position, bool over) override;
+  void after_fields_set() override;
   static void describe(TypeBuilder<Toggle>& type);
 
  private:
@@ -78,13 +80,14 @@ class Slider : public Selectable {
   float normalized_value() const;
 
   // The fill (stretched from the left to the value) and the handle (placed at the value), when
-  // the slider has them; the renderer draws a plain knob otherwise.
+  // the slider has them; without a handle it draws a plain track and knob itself.
   RectTransform* fill_rect() const { return fill_rect_.try_get(); }
   RectTransform* handle_rect() const { return handle_rect_.try_get(); }
 
   void pointer_pressed(Vec2 position) override { pointer_dragged(position); }
   void pointer_dragged(Vec2 position) override;
   void after_fields_set() override;
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override;
   static void describe(TypeBuilder<Slider>& type);
 
  private:

@@ -1,9 +1,6 @@
 #include "platform/ui/ui_system.h"
 
-#include <algorithm>
-
 #include "platform/core/app.h"
-#include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
@@ -12,29 +9,19 @@ namespace platform {
 
 namespace {
 
-void find_canvases(const Node& node, std::vector<const Node*>& out) {
-  if (!node.active_in_hierarchy()) return;
-  if (node.get_component<Canvas>() && node.get_component<UiRaycaster>()) out.push_back(&node);
-  for (const auto& child : node.children()) find_canvases(*child, out);
-}
-
+// Hit order: the drawing order reversed, layers with a raycaster only.
 template <class F>
 void for_each_canvas(App& app, F&& f) {
-  std::vector<const Node*> canvases;
-  for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()})
-    for (const auto& root : s->roots()) find_canvases(*root, canvases);
-  // Later canvases are drawn over earlier ones; a higher sort order over a lower one.
-  std::reverse(canvases.begin(), canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Node* a, const Node* b) {
-    return a->get_component<Canvas>()->sort_order > b->get_component<Canvas>()->sort_order;
-  });
-  for (const Node* c : canvases) f(*c);
+  const auto layers = canvas_layers(app);
+  for (auto at = layers.rbegin(); at != layers.rend(); ++at)
+    if ((*at)->node().get_component<UiRaycaster>()) f((*at)->node());
 }
 
 void find_open(const Node& node, Dropdown*& found) {
   if (found || !node.active_in_hierarchy()) return;
   if (auto* d = node.get_component<Dropdown>(); d && d->expanded()) found = d;
-  for (const auto& child : node.children()) find_open(*child, found);
+  for (const auto& child : node.children())
+    if (!starts_layer(*child)) find_open(*child, found);
 }
 
 }  // namespace

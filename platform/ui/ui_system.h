@@ -21,8 +21,8 @@ class UiSystem {
 
   void update();
 
-  // Every UI element under a screen point, over all active canvases that have a raycaster,
-  // front to back (higher sort order first; among equals, the canvas later in the tree first).
+  // Every UI element under a screen point, over the active canvas layers that have a raycaster,
+  // front to back: the drawing order of `canvas_layers` reversed.
   std::vector<UiHit> raycast(Vec2 point) const;
   // Whether the primary pointer is over a UI element now.
   bool pointer_over_ui() const;

@@ -515,6 +515,16 @@ TEST(ScriptRunner, AScriptWhoseExpectsHoldExitsZero) {
   EXPECT_NE(r.err.find("info: Hit"), std::string::npos) << r.err;
 }
 
+TEST(ScriptRunner, TapsOnNodesHitThemAtEveryPhoneSizeAndInLandscape) {
+  for (const char* size : {"720x1280", "1440x3120", "540x1170", "1280x720", "3120x1440"}) {
+    TempDir dir;
+    const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--size", size, "--script",
+                           kData + "/scripts/form.json"});
+    EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+    EXPECT_NE(r.out.find("; 11 expects, 0 failed"), std::string::npos) << size << ": " << r.out;
+  }
+}
+
 TEST(ScriptRunner, FramesLongerThanTheScriptRunOn) {
   TempDir dir;
   const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--frames", "40", "--script",

@@ -1,10 +1,16 @@
-// Widgets: values set from code, layout, raycasts, and the pointer working them in the UI step.
+// Widgets: values set from code, layout, raycasts, and the pointer working them in the UI step;
+// canvases scaling to the screen and the order of their layers.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine_test_types.h"
+#include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_drawing.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -178,6 +184,7 @@ TEST_F(UiTest, DropdownClampsAndNotifiesOnlyOnChange) {
   auto& dropdown = phone.component<Dropdown>("Canvas/Panel/Dropdown");
   auto& caption = phone.component<Text>("Canvas/Panel/Dropdown/Caption");
   EXPECT_EQ(dropdown.value(), 1);
+  EXPECT_EQ(caption.text(), "English") << "the caption shows the file's value from the start";
   dropdown.set_value(1);
   EXPECT_TRUE(phone.lines().empty());
   dropdown.set_value(7);
@@ -256,4 +263,182 @@ TEST_F(UiTest, InputFieldTakesTypingWhileFocused) {
   EXPECT_FALSE(field.focused());
   EXPECT_EQ(phone.lines(), (std::vector<std::string>{"Say Grüß", "Say Grüße Go", "Say Anne", "Say end edit",
                                                       "Say down", "Say up", "Hit"}));
+}
+
+// --- Canvas layers ------------------------------------------------------------------------------
+
+TEST_F(UiTest, ANestedCanvasIsPartOfItsParentsLayerUnlessItOverridesSorting) {
+  // A cover over the button, in a canvas nested in the panel after the button.
+  Node& inner = phone.add_node("Inner", &phone.node("Canvas/Panel"));
+  auto& nested = inner.add_component<Canvas>();
+  phone.add_node("Cover", &inner).add_component<Image>();
+  const std::vector<std::string> stack{"Canvas/Panel/Button/Label", "Canvas/Panel/Button", "Canvas/Panel",
+                                       "Canvas/Background"};
+  std::vector<std::string> covered = stack, under = stack;
+  covered.insert(covered.begin(), "Canvas/Panel/Inner/Cover");
+  under.push_back("Canvas/Panel/Inner/Cover");
+
+  EXPECT_EQ(paths_at({540, 885}), covered) << "in tree order within the parent's layer, by the parent's raycaster";
+  nested.override_sorting = true;
+  EXPECT_EQ(paths_at({540, 885}), stack) << "a layer of its own, without a raycaster: not hit";
+  inner.add_component<UiRaycaster>();
+  EXPECT_EQ(paths_at({540, 885}), covered) << "a layer of its own, after its parent";
+  nested.sort_order = -1;
+  EXPECT_EQ(paths_at({540, 885}), under) << "a layer of its own, under its parent";
+  nested.override_sorting = false;
+  EXPECT_EQ(paths_at({540, 885}), covered) << "part of the parent's layer again, hit once";
+}
+
+TEST_F(UiTest, CanvasLayersAreInDrawingOrder) {
+  Node& top = phone.add_node("Top");
+  top.add_component<Canvas>().sort_order = 2;
+  Node& nested = phone.add_node("Nested", &top);
+  auto& under = nested.add_component<Canvas>();
+  under.override_sorting = true;
+  under.sort_order = -3;
+  phone.add_node("Part", &top).add_component<Canvas>();
+  Node& hidden = phone.add_node("Hidden");
+  hidden.add_component<Canvas>().sort_order = 9;
+  hidden.set_active(false);
+  std::vector<std::string> order;
+  for (const Canvas* c : canvas_layers(phone.app())) order.push_back(c->node().path());
+  EXPECT_EQ(order, (std::vector<std::string>{"Top/Nested", "Canvas", "Top"}));
+}
+
+// --- Canvases scale to the screen ---------------------------------------------------------------
+
+namespace {
+
+struct PhoneScreen {
+  const char* name;
+  int width, height;
+  float match;
+  // Where Canvas/Panel/Button (400 x 100, centred in the lower half, raised by 300) lands.
+  Rect button;
+};
+
+// Reference 1080 x 2340 (2340 x 1080 in landscape); by width unless the match says otherwise.
+const PhoneScreen kScreens[] = {
+    {"reference", 1080, 2340, 0.0f, {340.0f, 835.0f, 400.0f, 100.0f}},
+    {"small", 720, 1280, 0.0f, {226.67f, 486.67f, 266.67f, 66.67f}},
+    {"large", 1440, 3120, 0.0f, {453.33f, 1113.33f, 533.33f, 133.33f}},
+    {"half", 540, 1170, 0.0f, {170.0f, 417.5f, 200.0f, 50.0f}},
+    {"landscape_reference", 2340, 1080, 0.0f, {970.0f, 520.0f, 400.0f, 100.0f}},
+    {"landscape_small", 1280, 720, 0.0f, {530.6f, 316.75f, 218.8f, 54.7f}},
+    {"landscape_large", 3120, 1440, 0.0f, {1293.33f, 693.33f, 533.33f, 133.33f}},
+    {"small_halfway", 720, 1280, 0.5f, {239.22f, 470.97f, 241.55f, 60.39f}},
+    {"small_by_height", 720, 1280, 1.0f, {250.6f, 456.75f, 218.8f, 54.7f}},
+    {"landscape_small_by_height", 1280, 720, 1.0f, {506.67f, 346.67f, 266.67f, 66.67f}},
+};
+
+void expect_near(const Rect& got, const Rect& want, float tolerance = 0.01f) {
+  EXPECT_NEAR(got.x, want.x, tolerance);
+  EXPECT_NEAR(got.y, want.y, tolerance);
+  EXPECT_NEAR(got.width, want.width, tolerance);
+  EXPECT_NEAR(got.height, want.height, tolerance);
+}
+
+// Keeps the text calls only.
+struct TextCalls : CanvasDrawing {
+  std::vector<std::pair<Rect, float>> texts;
+  void rect(const Rect&, Color) override {}
+  void outline(const Rect&, Color, float) override {}
+  void image(const Rect&, const AssetRef&, Color) override {}
+  void texture(const Rect&, const Texture&, const Rect&, Color) override {}
+  void text(const Rect& area, std::string_view, const TextStyle& style) override {
+    texts.emplace_back(area, style.size);
+  }
+  float text_width(std::string_view, float) override { return 0.0f; }
+  void triangle(Vec2, Vec2, Vec2, Color) override {}
+  void circle(Vec2, float, Color) override {}
+  void ring(Vec2, float, Color, float) override {}
+  CanvasDrawing& over() override { return *this; }
+};
+
+struct UiAtEverySize : UiTest, ::testing::WithParamInterface<PhoneScreen> {
+  void SetUp() override {
+    UiTest::SetUp();
+    const PhoneScreen& s = GetParam();
+    Screen& screen = phone.app().screen();
+    screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
+    if (s.width > s.height) screen.set_orientation(Orientation::landscape_left);
+    phone.component<Canvas>("Canvas").match = s.match;
+  }
+  // Screen pixels per layout unit.
+  float scale() const { return GetParam().button.width / 400.0f; }
+};
+
+}  // namespace
+
+TEST_P(UiAtEverySize, TheButtonsRectangleAndATapOnIt) {
+  const Rect want = GetParam().button;
+  expect_near(phone.component<RectTransform>("Canvas/Panel/Button").screen_rect(), want);
+  const Vec2 centre = phone.widget_centre("Canvas/Panel/Button");
+  EXPECT_NEAR(centre.x, want.x + want.width / 2, 0.01f);
+  EXPECT_NEAR(centre.y, want.y + want.height / 2, 0.01f);
+
+  sim.tap(phone, {want.x + 1, want.y + 1});
+  sim.tap(phone, {want.x + want.width - 1, want.y + want.height - 1});
+  EXPECT_EQ(phone.log().count("Hit"), 2) << "taps just inside its corners click it";
+  phone.log().clear();
+  sim.tap(phone, {want.x - 1, centre.y});
+  sim.tap(phone, {centre.x, want.y + want.height + 1});
+  EXPECT_FALSE(phone.logged("Say down")) << "taps just outside miss it";
+}
+
+TEST_P(UiAtEverySize, TextIsDrawnAtItsFontSizeTimesTheScale) {
+  TextCalls calls;
+  const Node& label = phone.node("Canvas/Panel/Button/Label");
+  label.get_component<Text>()->draw(calls, ui_layout(label));
+  ASSERT_EQ(calls.texts.size(), 1u);
+  expect_near(calls.texts[0].first, GetParam().button);
+  EXPECT_NEAR(calls.texts[0].second, 40.0f * scale(), 0.01f);
+}
+
+TEST_P(UiAtEverySize, DropdownOptionsAndTheSliderFollowTheScale) {
+  auto& dropdown = phone.component<Dropdown>("Canvas/Panel/Dropdown");
+  sim.tap_widget(phone, "Canvas/Panel/Dropdown");
+  ASSERT_TRUE(dropdown.expanded());
+  const Rect box = dropdown.screen_rect();
+  const Rect first = dropdown.item_rect(0), third = dropdown.item_rect(2);
+  EXPECT_NEAR(third.height, 80.0f * scale(), 0.01f);
+  const bool under = std::abs(first.y + first.height - box.y) < 0.01f;
+  const bool over = std::abs(third.y - (box.y + box.height)) < 0.01f;
+  EXPECT_TRUE(under || over) << "the list opens next to the widget";
+  EXPECT_GE(third.y, 0.0f) << "on the screen";
+  EXPECT_LE(first.y + first.height, phone.app().screen().size().y) << "on the screen";
+  sim.tap(phone, {third.x + 2, third.y + 2});
+  EXPECT_EQ(dropdown.value(), 2);
+
+  auto& slider = phone.component<Slider>("Canvas/Panel/Slider");
+  const Rect r = slider.screen_rect();
+  EXPECT_NEAR(r.width, 1000.0f * scale(), 0.01f);
+  sim.drag(phone, {r.x + 1, r.y + r.height / 2}, {r.x + r.width * 0.75f, r.y + r.height / 2}, 4);
+  EXPECT_NEAR(slider.value(), 7.5f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiAtEverySize, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasFile, AMatchOutsideZeroToOneOrAnEmptyReferenceIsRefused) {
+  const struct {
+    const char* fields;
+    const char* error;
+  } cases[] = {
+      {R"({"match": 1.5})", "match is 1.500000, not within 0 to 1"},
+      {R"({"match": -0.1})", "match is -0.100000, not within 0 to 1"},
+      {R"({"referenceResolution": [1080, 0]})", "referenceResolution is 1080.000000 x 0.000000, not a size"},
+  };
+  for (const auto& c : cases) {
+    Sim sim;
+    Sim::Phone& phone = sim.add_phone();
+    try {
+      const std::string canvas = R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas", "fields": )";
+      phone.open_scene_json(canvas + c.fields + "}]}]}");
+      ADD_FAILURE() << "loaded " << c.fields;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("/nodes/0/components/0"), std::string::npos) << e.what();
+    }
+  }
 }

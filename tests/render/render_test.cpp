@@ -13,6 +13,8 @@
 #include "platform/render/render_list.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_drawing.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/raycaster.h"
 #include "platform/ui/rect_transform.h"
@@ -84,7 +86,9 @@ TEST_F(RenderTest, AButtonsColourFillsItsRectAndTheRaycastThereHitsIt) {
   sim.step();
   const Texture p = screen();
   const Rect r = rt.screen_rect();
-  for (Vec2 inside : {Vec2{r.x + 2, r.y + 2}, Vec2{r.x + r.width - 2, r.y + r.height - 2}, Vec2{r.x + 60, r.y + 30}}) {
+  EXPECT_FLOAT_EQ(r.width, 30.0f) << "a quarter of the reference size, as the screen is";
+  for (Vec2 inside : {Vec2{r.x + 2, r.y + 2}, Vec2{r.x + r.width - 2, r.y + r.height - 2},
+                      Vec2{r.x + r.width / 2, r.y + r.height / 2}}) {
     const Pixel px = at(p, static_cast<int>(inside.x), static_cast<int>(inside.y));
     EXPECT_EQ(px.r, 0);
     EXPECT_EQ(px.g, 204);
@@ -93,14 +97,14 @@ TEST_F(RenderTest, AButtonsColourFillsItsRectAndTheRaycastThereHitsIt) {
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front().node, &button);
   }
-  const Pixel outside = at(p, static_cast<int>(r.x - 3), static_cast<int>(r.y + 30));
+  const Pixel outside = at(p, static_cast<int>(r.x - 3), static_cast<int>(r.y + r.height / 2));
   EXPECT_EQ(outside.g, 0);
-  EXPECT_TRUE(app.ui().raycast({r.x - 3, r.y + 30}).empty());
+  EXPECT_TRUE(app.ui().raycast({r.x - 3, r.y + r.height / 2}).empty());
 }
 
 TEST_F(RenderTest, AnUmlautTextDrawsGlyphs) {
   Node& canvas = app.create_node("Canvas");
-  canvas.add_component<Canvas>();
+  canvas.add_component<Canvas>().reference_resolution = {270, 585};
   Node& label = app.create_node("Label", &canvas);
   auto& rt = label.add_component<RectTransform>();
   rt.size_delta = {250, 80};
@@ -153,6 +157,143 @@ TEST_F(RenderTest, ReadBackRowsRunFromTheTop) {
   ASSERT_EQ(target.height, 32);
   EXPECT_EQ(target.bgra[2], 255) << "top row: sky";
   EXPECT_EQ(target.bgra[(31 * 64) * 4 + 0], 255) << "bottom row: ground";
+}
+
+
+
+TEST_F(RenderTest, APressedButtonsGraphicIsDrawnDarker) {
+  Node& canvas = app.create_node("Canvas");
+  canvas.add_component<Canvas>().reference_resolution = {270, 585};
+  canvas.add_component<UiRaycaster>();
+  Node& button = app.create_node("Button", &canvas);
+  button.add_component<RectTransform>().size_delta = {100, 60};
+  auto& image = button.add_component<Image>();
+  image.set_color({1.0f, 0.5f, 0.0f, 1.0f});
+  button.add_component<Button>().set_target_graphic(&image);
+  sim.step();
+  EXPECT_EQ(at(screen(), 135, 292).r, 255);
+  phone.touch_down(0, {135, 292});
+  sim.step();
+  ASSERT_NE(app.ui().pressed(), nullptr);
+  EXPECT_EQ(at(screen(), 135, 292).r, 204);
+}
+
+namespace {
+
+// A full-screen image of one colour under `parent`.
+Image& fill(App& app, Node& parent, const char* name, Color color) {
+  Node& n = app.create_node(name, &parent);
+  auto& rt = n.add_component<RectTransform>();
+  rt.anchor_min = {0, 0};
+  rt.anchor_max = {1, 1};
+  rt.size_delta = {0, 0};
+  auto& image = n.add_component<Image>();
+  image.set_color(color);
+  return image;
+}
+
+}  // namespace
+
+TEST(RenderLayers, WhatIsDrawnInFrontIsWhatIsHitFirst) {
+  // Back: a root canvas (sort order 0, with a raycaster) filled red, holding a nested canvas filled
+  // blue; before it in the tree, Top: a root canvas filled green.
+  const struct {
+    const char* name;
+    bool override_sorting;
+    int nested_order;
+    bool nested_raycaster;
+    int top_order;
+    bool top_raycaster;
+    int drawn;  // 0 red, 1 blue, 2 green
+    const char* hit;
+  } cases[] = {
+      {"nested, part of its parent", false, 0, false, -1, true, 1, "Back/Nested/Blue"},
+      {"nested, its own layer under its parent", true, -1, true, -1, true, 0, "Back/Red"},
+      {"nested, its own layer over, without a raycaster", true, 1, false, -1, true, 1, "Back/Red"},
+      {"a root canvas later in the tree with a higher sort order", false, 0, false, 1, true, 2, "Top/Green"},
+      {"a root canvas in front without a raycaster", false, 0, false, 1, false, 2, "Back/Nested/Blue"},
+  };
+  const Color colours[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}};
+  for (const auto& c : cases) {
+    Sim sim;
+    App& app = sim.add_phone().app();
+    app.screen().set_portrait_size(54, 117);
+    app.set_renderer(make_offscreen_renderer());
+    Node& top = app.create_node("Top");
+    top.add_component<Canvas>().sort_order = c.top_order;
+    if (c.top_raycaster) top.add_component<UiRaycaster>();
+    fill(app, top, "Green", colours[2]);
+    Node& back = app.create_node("Back");
+    back.add_component<Canvas>();
+    back.add_component<UiRaycaster>();
+    fill(app, back, "Red", colours[0]);
+    Node& nested = app.create_node("Nested", &back);
+    auto& canvas = nested.add_component<Canvas>();
+    canvas.override_sorting = c.override_sorting;
+    canvas.sort_order = c.nested_order;
+    if (c.nested_raycaster) nested.add_component<UiRaycaster>();
+    fill(app, nested, "Blue", colours[1]);
+    sim.step();
+    Texture p;
+    app.renderer().read_screen(app, p);
+    const Pixel px = at(p, 27, 58);
+    const Color want = colours[c.drawn];
+    EXPECT_EQ(px.r, static_cast<int>(want.r * 255)) << c.name;
+    EXPECT_EQ(px.g, static_cast<int>(want.g * 255)) << c.name;
+    EXPECT_EQ(px.b, static_cast<int>(want.b * 255)) << c.name;
+    const auto hits = app.ui().raycast({27, 58});
+    ASSERT_FALSE(hits.empty()) << c.name;
+    EXPECT_EQ(hits.front().node->path(), c.hit) << c.name;
+  }
+}
+
+namespace {
+
+// A widget the renderer knows nothing of: a yellow disc in its rectangle.
+struct Badge : UiComponent {
+  void draw(CanvasDrawing& canvas, const UiLayout& layout) const override {
+    const Rect r = layout.screen_rect();
+    canvas.circle({r.x + r.width / 2, r.y + r.height / 2}, r.height / 2, {1, 1, 0, 1});
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, AWidgetTheRendererDoesNotKnowDrawsThroughTheCanvasInterface) {
+  Node& canvas = app.create_node("Canvas");
+  canvas.add_component<Canvas>();
+  Node& badge = app.create_node("Badge", &canvas);
+  auto& rt = badge.add_component<RectTransform>();
+  rt.size_delta = {200, 200};
+  badge.add_component<Badge>();
+  sim.step();
+  const Texture p = screen();
+  const Rect r = rt.screen_rect();
+  const Pixel centre = at(p, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  EXPECT_EQ(centre.r, 255);
+  EXPECT_EQ(centre.g, 255);
+  EXPECT_EQ(centre.b, 0);
+  const Pixel corner = at(p, static_cast<int>(r.x + 1), static_cast<int>(r.y + 1));
+  EXPECT_EQ(corner.g, 0) << "outside the disc";
+}
+
+TEST_F(RenderTest, AnOpenListIsDrawnOverTheRestOfItsCanvas) {
+  Node& canvas = app.create_node("Canvas");
+  canvas.add_component<Canvas>().reference_resolution = {270, 585};
+  canvas.add_component<UiRaycaster>();
+  Node& box = app.create_node("Dropdown", &canvas);
+  box.add_component<RectTransform>().size_delta = {200, 40};
+  box.add_component<Image>();
+  auto& dropdown = box.add_component<Dropdown>();
+  dropdown.add_options({"one", "two"});
+  fill(app, canvas, "Later", {1, 0, 0, 1});
+  dropdown.show();
+  sim.step();
+  const Rect item = dropdown.item_rect(1);
+  const Pixel px = at(screen(), static_cast<int>(item.x + item.width - 4), static_cast<int>(item.y + item.height / 2));
+  EXPECT_EQ(px.r, 255);
+  EXPECT_EQ(px.g, 255) << "the list's white, not the later sibling's red";
+  EXPECT_EQ(app.ui().raycast({item.x + 4, item.y + 4}).front().item, 1) << "and the list is hit first";
 }
 
 namespace {

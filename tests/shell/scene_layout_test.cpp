@@ -1,0 +1,91 @@
+// The shipped scenes' layouts at the phone sizes the trainer meets, in both orientations: each
+// layout copy keeps its widgets on the screen and nothing else over its buttons.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/services/screen.h"
+#include "platform/sim/sim.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+using namespace platform;
+
+namespace {
+
+struct Size {
+  int width, height;
+};
+
+const Size kPortrait[] = {{540, 1170}, {720, 1280}, {1080, 2340}, {1440, 3120}};
+const Size kLandscape[] = {{1280, 720}, {2340, 1080}, {3120, 1440}};
+
+void collect(const Node& node, std::vector<const Node*>& shown, std::vector<const Node*>& buttons) {
+  if (node.get_component<Graphic>()) shown.push_back(&node);
+  if (node.get_component<Selectable>()) buttons.push_back(&node);
+  for (const auto& child : node.children()) collect(*child, shown, buttons);
+}
+
+bool inside(const Rect& r, Vec2 screen) {
+  constexpr float slack = 0.5f;
+  return r.x >= -slack && r.y >= -slack && r.x + r.width <= screen.x + slack && r.y + r.height <= screen.y + slack;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0.5f && h > 0.5f;
+}
+
+bool related(const Node& a, const Node& b) {
+  for (const Node* n = &a; n; n = n->parent())
+    if (n == &b) return true;
+  for (const Node* n = &b; n; n = n->parent())
+    if (n == &a) return true;
+  return false;
+}
+
+std::string text(const Rect& r) {
+  return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
+         std::to_string(r.height) + "]";
+}
+
+}  // namespace
+
+TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  const int scenes = phone.app().scenes().catalogue().size();
+  for (int i = 0; i < scenes; ++i) {
+    phone.open_scene(i);
+    sim.step();
+    for (const char* copy : {"Portrait", "Landscape"}) {
+      std::vector<const Node*> shown, buttons;
+      collect(phone.node(std::string("Canvas/") + copy), shown, buttons);
+      const bool landscape = std::string(copy) == "Landscape";
+      for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
+                                    : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
+        Screen& screen = phone.app().screen();
+        screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
+        screen.set_orientation(landscape ? Orientation::landscape_left : Orientation::portrait);
+        const std::string at = phone.scene_name() + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+        for (const Node* n : shown) {
+          const Rect r = ui_layout(*n).screen_rect();
+          EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
+        }
+        // Backdrops covering the whole screen aside, a button shares its place with its own parts only.
+        for (const Node* button : buttons)
+          for (const Node* n : shown) {
+            const Rect r = ui_layout(*n).screen_rect();
+            if (related(*button, *n) || (r.width >= screen.size().x && r.height >= screen.size().y)) continue;
+            EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
+                << at << ": " << n->path() << " overlaps " << button->path();
+          }
+      }
+    }
+  }
+}
