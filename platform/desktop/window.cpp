@@ -259,7 +259,6 @@ void DesktopWindow::present() {
   // GL counts rows from the bottom.
   renderer_->present(shown.x, h - shown.y - shown.height, shown.width, shown.height);
   SDL_GL_SwapWindow(window_);
-  pacer_.wait();
 }
 
 void DesktopWindow::help() {

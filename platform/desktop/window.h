@@ -34,8 +34,10 @@ class DesktopWindow final : public FrameWindow {
 
   // Handles the events since the last frame; false once the window was closed or Ctrl+Q pressed.
   bool pump() override;
-  // Shows the frame the App just drew, at the display's pace.
+  // Shows the frame the App just drew.
   void present() override;
+  // At the display's pace.
+  void pace() override { pacer_.wait(); }
 
  private:
   void fit_to_screen();

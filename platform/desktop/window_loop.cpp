@@ -41,6 +41,7 @@ class GuardedPart {
 
 long long run_window_frames(App& app, FrameWindow& window, long long frames) {
   GuardedPart events(app, "window events"), frame(app, "frame"), picture(app, "window picture");
+  GuardedPart pace(app, "window pace");
   long long ran = 0;
   while (frames < 0 || ran < frames) {
     bool open = true;
@@ -48,6 +49,7 @@ long long run_window_frames(App& app, FrameWindow& window, long long frames) {
     if (!open) break;
     frame.run([&] { app.run_frame(); });
     picture.run([&] { window.present(); });
+    pace.run([&] { window.pace(); });
     ++ran;
   }
   return ran;

@@ -11,13 +11,16 @@ class FrameWindow {
   virtual ~FrameWindow() = default;
   // Handles the events since the last frame; false once the window is to close.
   virtual bool pump() = 0;
-  // Shows the frame the App just drew, and returns when the next one is due.
+  // Shows the frame the App just drew.
   virtual void present() = 0;
+  // Returns when the next frame is due.
+  virtual void pace() = 0;
 };
 
 // Runs frames until the window closes or `frames` have run (all of them when -1); returns the
 // number run. Each part of a frame runs inside a guard, as the App's hooks do: a failure is logged
-// and the window goes on with the next part and the next frame. A part that keeps failing the same
+// and the window goes on with the next part and the next frame (paced all the same, so that a
+// picture that keeps failing does not turn the loop into a spin). A part that keeps failing the same
 // way is logged once, not once a frame, until it next succeeds.
 long long run_window_frames(App& app, FrameWindow& window, long long frames);
 

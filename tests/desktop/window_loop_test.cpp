@@ -19,7 +19,7 @@ namespace {
 struct FakeWindow final : FrameWindow {
   int open_for = 0;
   std::set<int> events_fail, picture_fails;
-  int frame = 0, shown = 0;
+  int frame = 0, shown = 0, paced = 0;
   bool pump() override {
     if (++frame > open_for) return false;
     if (events_fail.count(frame)) throw Failure("the keyboard went away");
@@ -29,6 +29,7 @@ struct FakeWindow final : FrameWindow {
     if (picture_fails.count(frame)) throw Failure(frame < 5 ? "the swap failed" : "the context is lost");
     ++shown;
   }
+  void pace() override { ++paced; }
 };
 
 std::vector<std::string> failures(Sim::Phone& phone) {
@@ -51,6 +52,7 @@ TEST(WindowLoop, AFailingPartIsLoggedOnceWhileItRepeatsAndTheWindowGoesOn) {
   EXPECT_EQ(run_window_frames(phone.app(), window, -1), 9) << "every frame ran, until the window closed";
   EXPECT_EQ(phone.app().clock().frame(), 9u);
   EXPECT_EQ(window.shown, 5);
+  EXPECT_EQ(window.paced, 9) << "failed pictures are paced too";
   EXPECT_EQ(failures(phone), (std::vector<std::string>{
                                  "window events failed: the keyboard went away",
                                  "window picture failed: the swap failed",
