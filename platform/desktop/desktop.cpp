@@ -5,7 +5,9 @@
 
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
+#include "platform/desktop/display.h"
 #include "platform/desktop/window.h"
+#include "platform/desktop/window_loop.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
 #include "platform/core/scene.h"
@@ -23,24 +25,22 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
   auto recent = std::make_shared<RecentLog>();
   std::optional<App> app;
   std::optional<DesktopWindow> window;
+  // The input files first: one that cannot be used is the fault, whether or not there is a display.
   try {
     check_output_folder("--dump", flags.dump);
     app.emplace(run_app_options(flags, err, {recent}));
     set_screen_size(*app, flags);
     app->device().room();
-    window.emplace(*app);
     open_start_scene(*app, flags);
+    window.emplace(*app);
+  } catch (const NoDisplay& e) {
+    err << "rescue-ar: " << e.what() << "\n" << "rescue-ar: without a display, run it with --headless\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "rescue-ar: " << e.what() << "\n";
-    if (!window && app) err << "rescue-ar: without a display, run it with --headless\n";
     return 1;
   }
-  long long ran = 0;
-  while ((flags.frames < 0 || ran < flags.frames) && window->pump()) {
-    app->run_frame();
-    window->present();
-    ++ran;
-  }
+  const long long ran = run_window_frames(*app, *window, flags.frames);
   int status = 0;
   if (flags.dump) {
     try {

@@ -4,14 +4,14 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
 #include "platform/core/failure.h"
+#include "platform/desktop/display.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -37,31 +37,40 @@ class SdlContext final : public GlContext {
   SDL_GLContext context_;
 };
 
+PixelRect usable_bounds(SDL_Window* window) {
+  SDL_Rect r{0, 0, 1280, 1000};
+  SDL_GetDisplayUsableBounds(window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0, &r);
+  return {r.x, r.y, r.w, r.h};
+}
+
+Borders borders(SDL_Window* window) {
+  Borders b;
+  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+  return b;
+}
+
+double refresh_rate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) != 0) return 0.0;
+  return mode.refresh_rate;
+}
+
+int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
 }  // namespace
 
 DesktopWindow::DesktopWindow(App& app) : app_(app) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("no display for the window: ") + SDL_GetError());
-  // Without a display SDL falls back to drawing nowhere; a window nobody sees is no use unless
-  // asked for by name.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-    SDL_Quit();
-    throw Failure("no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-  }
+  open_display();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  landscape_ = app.screen().landscape();
-  SDL_Rect usable{0, 0, 1280, 1000};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const float fit = std::min(0.9f * static_cast<float>(usable.h) / 2340.0f, 0.9f * static_cast<float>(usable.w) / 2340.0f * 2.0f);
-  const float scale = std::clamp(fit, 0.2f, 1.0f);
-  window_width_ = static_cast<int>(static_cast<float>(app.screen().width()) * scale);
-  window_height_ = static_cast<int>(static_cast<float>(app.screen().height()) * scale);
-  window_ = SDL_CreateWindow("Rescue AR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width_, window_height_,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+  fitted_ = app.screen().size();
+  const float scale = first_scale(fitted_, usable_bounds(nullptr));
+  const int width = whole(fitted_.x * scale), height = whole(fitted_.y * scale);
+  window_ = SDL_CreateWindow("Rescue AR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     SDL_Quit();
     throw Failure(std::string("the window cannot be opened: ") + SDL_GetError());
@@ -72,14 +81,19 @@ DesktopWindow::DesktopWindow(App& app) : app_(app) {
     SDL_Quit();
     throw Failure(std::string("no OpenGL 3.3 context for the window: ") + SDL_GetError());
   }
-  SDL_GL_SetSwapInterval(1);
+  const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  pacer_.set_rate(refresh_rate(window_));
+  // SDL starts with text input on; it is on while an input field has the focus.
+  SDL_StopTextInput();
   auto renderer = std::make_unique<GlRenderer>(std::make_unique<SdlContext>(window_, gl_), true);
   renderer_ = renderer.get();
   renderer_->overlay = [this] { help(); };
   app_.set_renderer(std::move(renderer));
   app_.clock().set_measured();
-  app_.log().info("The window shows the phone's screen at " + std::to_string(window_width_) + " x " +
-                  std::to_string(window_height_) + " pixels (OpenGL: " + renderer_->renderer_name() + "); F1 shows the controls");
+  app_.log().info("The window shows the phone's screen at " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels (OpenGL: " + renderer_->renderer_name() + "); F1 shows the controls");
+  app_.log().info("The window paces its frames to the display's " + std::to_string(std::lround(pacer_.rate())) + " Hz" +
+                  (vsync ? " (vsync)" : " (no vsync: it sleeps between frames)"));
   last_ticks_ = SDL_GetTicks64();
 }
 
@@ -91,63 +105,90 @@ DesktopWindow::~DesktopWindow() {
   SDL_Quit();
 }
 
-Vec2 DesktopWindow::to_screen(int x, int y) const {
-  const Vec2 size = app_.screen().size();
-  return {static_cast<float>(x) / static_cast<float>(window_width_) * size.x,
-          (1.0f - static_cast<float>(y) / static_cast<float>(window_height_)) * size.y};
+PixelRect DesktopWindow::picture() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return letterbox(app_.screen().size(), w, h);
 }
 
+// A turn to landscape (or back) gives the window the screen's new proportions at the scale it
+// showed the screen at, inside the display it is on.
 void DesktopWindow::fit_to_screen() {
-  if (app_.screen().landscape() == landscape_) return;
-  landscape_ = app_.screen().landscape();
-  std::swap(window_width_, window_height_);
-  SDL_SetWindowSize(window_, window_width_, window_height_);
+  const Vec2 screen = app_.screen().size();
+  if (screen == fitted_) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  const float scale = static_cast<float>(letterbox(fitted_, w, h).width) / fitted_.x;
+  const PixelRect placed = place_window(screen, scale, {x, y, w, h}, usable_bounds(window_), borders(window_));
+  SDL_SetWindowSize(window_, placed.width, placed.height);
+  SDL_SetWindowPosition(window_, placed.x, placed.y);
+  fitted_ = screen;
+}
+
+void DesktopWindow::mouse_down(int x, int y) {
+  const Vec2 screen = app_.screen().size();
+  const auto at = picture_to_screen(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
+  if (!at) return;  // on the bars beside the screen
+  mouse_down_ = true;
+  second_finger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
+  app_.input().finger_down(0, *at);
+  if (second_finger_) app_.input().finger_down(1, screen - *at);
+}
+
+void DesktopWindow::mouse_move(int x, int y) {
+  if (!mouse_down_) return;
+  const Vec2 screen = app_.screen().size();
+  const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
+  app_.input().finger_move(0, at);
+  if (second_finger_) app_.input().finger_move(1, screen - at);
+}
+
+void DesktopWindow::mouse_up(int x, int y) {
+  if (!mouse_down_) return;
+  mouse_down_ = false;
+  const Vec2 screen = app_.screen().size();
+  const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
+  app_.input().finger_up(0, at);
+  if (second_finger_) app_.input().finger_up(1, screen - at);
+  second_finger_ = false;
+}
+
+// The UI system keeps the focus; the window follows it, a frame behind, as a phone's keyboard
+// opens and closes after the app asked.
+void DesktopWindow::follow_focus() {
+  const bool typing = app_.ui().focused() != nullptr;
+  if (typing == text_input_) return;
+  text_input_ = typing;
+  if (typing) {
+    SDL_StartTextInput();
+    // Keys let go while typing are typing too: the phone stops rather than walking on.
+    walk_ = strafe_ = rise_ = turn_ = tilt_ = 0;
+  } else {
+    SDL_StopTextInput();
+  }
 }
 
 bool DesktopWindow::pump() {
   fit_to_screen();
-  Input& input = app_.input();
-  const bool typing = app_.ui().focused() != nullptr;
-  if (typing != text_input_) {
-    text_input_ = typing;
-    if (typing) {
-      SDL_StartTextInput();
-    } else {
-      SDL_StopTextInput();
-    }
-  }
+  follow_focus();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: return false;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          window_width_ = e.window.data1;
-          window_height_ = e.window.data2;
-        }
+        if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) pacer_.set_rate(refresh_rate(window_));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        mouse_down_ = true;
-        second_finger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
-        input.finger_down(0, to_screen(e.button.x, e.button.y));
-        if (second_finger_) input.finger_down(1, app_.screen().size() - to_screen(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT) mouse_down(e.button.x, e.button.y);
         break;
-      case SDL_MOUSEMOTION:
-        if (!mouse_down_) break;
-        input.finger_move(0, to_screen(e.motion.x, e.motion.y));
-        if (second_finger_) input.finger_move(1, app_.screen().size() - to_screen(e.motion.x, e.motion.y));
-        break;
+      case SDL_MOUSEMOTION: mouse_move(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
-        mouse_down_ = false;
-        input.finger_up(0, to_screen(e.button.x, e.button.y));
-        if (second_finger_) input.finger_up(1, app_.screen().size() - to_screen(e.button.x, e.button.y));
-        second_finger_ = false;
+        if (e.button.button == SDL_BUTTON_LEFT) mouse_up(e.button.x, e.button.y);
         break;
       case SDL_TEXTINPUT:
-        if (text_input_) input.type_text(e.text.text);
+        if (text_input_) app_.input().type_text(e.text.text);
         break;
       case SDL_KEYDOWN:
         if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_q) return false;
@@ -162,16 +203,18 @@ bool DesktopWindow::pump() {
   last_ticks_ = now;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  renderer_->set_output_size(w, h);
+  const PixelRect shown = letterbox(app_.screen().size(), w, h);
+  renderer_->set_output_size(shown.width, shown.height);
   return true;
 }
 
 void DesktopWindow::key(int keycode, bool down) {
   if (text_input_) {
     if (!down) return;
-    if (keycode == SDLK_BACKSPACE) app_.input().press_backspace();
-    if (keycode == SDLK_RETURN || keycode == SDLK_ESCAPE)
-      if (InputField* field = app_.ui().focused()) field->end_edit();
+    // Delivered with the frame's input; the UI system applies them to the focused field.
+    if (keycode == SDLK_BACKSPACE) app_.input().press_key(EditKey::backspace);
+    if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) app_.input().press_key(EditKey::enter);
+    if (keycode == SDLK_ESCAPE) app_.input().press_key(EditKey::escape);
     return;
   }
   const int v = down ? 1 : 0;
@@ -208,11 +251,13 @@ void DesktopWindow::move_phone(double seconds) {
 void DesktopWindow::present() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
+  const PixelRect shown = letterbox(app_.screen().size(), w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  renderer_->present(0, 0, w, h);
+  // GL counts rows from the bottom.
+  renderer_->present(shown.x, h - shown.y - shown.height, shown.width, shown.height);
   SDL_GL_SwapWindow(window_);
 }
 
@@ -241,7 +286,8 @@ void DesktopWindow::help() {
                            "                through the centre (pinch, twist)",
                            "W / S: walk forward / back", "A / D: step left / right", "Space / C: raise / lower the phone",
                            "Q / E: turn left / right", "R / F: tilt up / down",
-                           "Typing: into the input field that has the focus", "N: notch-shaped safe area on / off",
+                           "Typing: into the input field that has the focus", "Return / Esc: end the edit",
+                           "N: notch-shaped safe area on / off",
                            "F1: this help", "Ctrl + Q or closing the window: quit"})
     ImGui::TextUnformatted(line);
   ImGui::End();

@@ -1,13 +1,19 @@
 #pragma once
-// The desktop trainer's window: the phone's screen scaled to fit, in its proportions (portrait or
-// landscape as the app sets them). The mouse is finger 0; holding Ctrl when pressing adds finger
-// 1 mirrored through the screen's centre (pinch and twist); keys move the simulated phone; typing
-// goes to the focused input field; F1 shows the controls; N toggles a notch-shaped safe area.
+// The desktop trainer's window: the phone's screen in its proportions (portrait or landscape as
+// the app sets them), scaled to the window and letterboxed when the user gives the window another
+// shape. The mouse is finger 0; holding Ctrl when pressing adds finger 1 mirrored through the
+// screen's centre (pinch and twist); keys move the simulated phone; typing, Return and Escape go to
+// the focused input field; F1 shows the controls; N toggles a notch-shaped safe area.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/window_fit.h"
+#include "platform/desktop/window_loop.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -17,23 +23,30 @@ namespace platform {
 class App;
 class GlRenderer;
 
-class DesktopWindow {
+class DesktopWindow final : public FrameWindow {
  public:
   // Opens the window and its OpenGL context and gives the App a renderer that draws into it.
-  // Throws Failure when there is no display or no OpenGL.
+  // Throws NoDisplay when there is no display, Failure when there is no OpenGL.
   explicit DesktopWindow(App& app);
-  ~DesktopWindow();
+  ~DesktopWindow() override;
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // Handles the events since the last frame; false once the window was closed or Ctrl+Q pressed.
-  bool pump();
+  bool pump() override;
   // Shows the frame the App just drew.
-  void present();
+  void present() override;
+  // At the display's pace.
+  void pace() override { pacer_.wait(); }
 
  private:
   void fit_to_screen();
-  Vec2 to_screen(int x, int y) const;
+  // Where the screen shows, in window coordinates (those of mouse events).
+  PixelRect picture() const;
+  void mouse_down(int x, int y);
+  void mouse_move(int x, int y);
+  void mouse_up(int x, int y);
+  void follow_focus();
   void key(int keycode, bool down);
   void move_phone(double seconds);
   void help();
@@ -42,8 +55,9 @@ class DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   GlRenderer* renderer_ = nullptr;
-  int window_width_ = 0, window_height_ = 0;
-  bool landscape_ = false;
+  // The screen's size the window was last fitted to.
+  Vec2 fitted_{0.0f};
+  FramePacer pacer_{60.0};
   bool mouse_down_ = false;
   bool second_finger_ = false;
   bool show_help_ = false;

@@ -143,6 +143,11 @@ long long ScriptPlayer::run(const Step&, const BackspaceStep& b) {
   return 0;
 }
 
+long long ScriptPlayer::run(const Step&, const KeyStep& k) {
+  app_.input().press_key(k.key);
+  return 0;
+}
+
 long long ScriptPlayer::run(const Step&, const PoseStep& p) {
   DevicePose pose = app_.device().pose();
   if (p.position) pose.position = *p.position;

@@ -139,6 +139,15 @@ StepAction backspace(JsonReader& r, const Json& j) {
   return b;
 }
 
+StepAction key(JsonReader& r, const Json& j) {
+  constexpr EditKey all[] = {EditKey::backspace, EditKey::enter, EditKey::escape};
+  const std::string names = joined({key_name(all[0]), key_name(all[1]), key_name(all[2])});
+  if (!j.is_string()) expected(r, "a key (" + names + ")", j);
+  for (EditKey k : all)
+    if (j.get<std::string>() == key_name(k)) return KeyStep{k};
+  r.fail("no key " + j.dump() + " (the keys: " + names + ")");
+}
+
 StepAction set_pose(JsonReader& r, const Json& j) {
   at_least_one(r, j, {"position", "yaw", "pitch"});
   PoseStep p;
@@ -290,6 +299,7 @@ const Action kActions[] = {
     {"tap", tap},
     {"type", type},
     {"backspace", backspace},
+    {"key", key},
     {"set_pose", set_pose},
     {"walk", walk},
     {"turn", turn},

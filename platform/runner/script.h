@@ -20,6 +20,7 @@
 #include "platform/services/log.h"
 #include "platform/core/math.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/services/input.h"
 #include "platform/services/screen.h"
 
 namespace platform {
@@ -60,6 +61,9 @@ struct TypeStep {
 struct BackspaceStep {
   int count = 1;
 };
+struct KeyStep {
+  EditKey key = EditKey::enter;
+};
 struct PoseStep {
   std::optional<Vec3> position;
   std::optional<float> yaw, pitch;
@@ -96,8 +100,8 @@ struct ExpectStep {
   std::optional<PrefValue> value;
 };
 
-using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, PoseStep, WalkStep, TurnStep,
-                                OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep>;
+using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
+                                TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep>;
 
 struct Step {
   std::size_t index = 0;
@@ -167,6 +171,7 @@ class ScriptPlayer {
   long long run(const Step& s, const TapStep& t);
   long long run(const Step& s, const TypeStep& t);
   long long run(const Step& s, const BackspaceStep& b);
+  long long run(const Step& s, const KeyStep& k);
   long long run(const Step& s, const PoseStep& p);
   long long run(const Step& s, const WalkStep& w);
   long long run(const Step& s, const TurnStep& t);

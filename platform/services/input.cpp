@@ -19,15 +19,25 @@ void Input::finger_down(int finger, Vec2 position) { fingers_[finger].queued.pus
 void Input::finger_move(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::move, position}); }
 void Input::finger_up(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::up, position}); }
 void Input::finger_cancel(int finger) { fingers_[finger].queued.push_back({Kind::cancel, fingers_[finger].position}); }
-void Input::type_text(const std::string& utf8) {
-  if (utf8.empty()) return;
-  if (!edits_queued_.empty() && !edits_queued_.back().backspace)
-    edits_queued_.back().text += utf8;
-  else
-    edits_queued_.push_back({false, utf8});
+
+const char* key_name(EditKey key) {
+  switch (key) {
+    case EditKey::backspace: return "backspace";
+    case EditKey::enter: return "return";
+    case EditKey::escape: return "escape";
+  }
+  return "?";
 }
 
-void Input::press_backspace() { edits_queued_.push_back({true, {}}); }
+void Input::type_text(const std::string& utf8) {
+  if (utf8.empty()) return;
+  if (!edits_queued_.empty() && !edits_queued_.back().key)
+    edits_queued_.back().text += utf8;
+  else
+    edits_queued_.push_back({utf8, std::nullopt});
+}
+
+void Input::press_key(EditKey key) { edits_queued_.push_back({{}, key}); }
 
 void Input::begin_frame() {
   touches_.clear();

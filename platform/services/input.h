@@ -17,10 +17,17 @@ namespace platform {
 enum class TouchPhase { began, moved, stationary, ended, cancelled };
 const char* phase_name(TouchPhase phase);
 
-// One piece of typing: text, or one press of backspace.
+// The keys of a phone's keyboard besides its characters. Return and Escape end the edit of the
+// focused input field.
+enum class EditKey { backspace, enter, escape };
+// The key's name in scripts: "backspace", "return", "escape".
+const char* key_name(EditKey key);
+
+// One piece of typing: text, or one press of a key.
 struct TextEdit {
-  bool backspace = false;
   std::string text;
+  std::optional<EditKey> key;
+  bool ends_edit() const { return key == EditKey::enter || key == EditKey::escape; }
 };
 
 struct Touch {
@@ -39,7 +46,8 @@ class Input {
   void finger_up(int finger, Vec2 position);
   void finger_cancel(int finger);
   void type_text(const std::string& utf8);
-  void press_backspace();
+  void press_key(EditKey key);
+  void press_backspace() { press_key(EditKey::backspace); }
 
   // Step 2 of the frame: this frame's touches from the events reported since the last one. A
   // finger that goes down and up between two frames still shows as began, then ended.
@@ -58,7 +66,7 @@ class Input {
   bool pointer_up() const { return pointer_up_; }
   Vec2 pointer_position() const { return pointer_position_; }
 
-  // What was typed since the last frame, in order (for the focused input field).
+  // What was typed and pressed since the last frame, in order (for the focused input field).
   const std::vector<TextEdit>& text_edits() const { return edits_; }
 
  private:

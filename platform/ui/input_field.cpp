@@ -1,9 +1,11 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/core/app.h"
 #include "platform/files/registration.h"
 #include "platform/ui/canvas_drawing.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace platform {
 
@@ -47,19 +49,21 @@ void InputField::show_text() {
   if (Text* shown = text_component()) shown->set_text(text_);
 }
 
+bool InputField::focused() const { return attached() && app().ui().focused() == this; }
+
+void InputField::focus() { app().ui().focus(*this); }
+
 void InputField::end_edit() {
-  if (!focused_) return;
-  focused_ = false;
-  on_end_edit.invoke(*this, text_);
+  if (focused()) app().ui().end_edit();
 }
 
-void InputField::type(const std::vector<TextEdit>& edits) {
-  if (!focused_ || !interactable_) return;
+void InputField::type(std::span<const TextEdit> edits) {
+  if (!focused() || !interactable_) return;
   std::string next = text_;
   for (const TextEdit& edit : edits) {
-    if (!edit.backspace) {
+    if (!edit.key) {
       next = limited(next + edit.text);
-    } else if (!next.empty()) {
+    } else if (edit.key == EditKey::backspace && !next.empty()) {
       std::size_t cut = next.size() - 1;
       while (cut > 0 && continuation(static_cast<unsigned char>(next[cut]))) --cut;
       next.erase(cut);

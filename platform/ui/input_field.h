@@ -2,6 +2,7 @@
 // An input field: a line of text the user types into once it has the focus (a press on it). The
 // text-mesh input field shares this implementation.
 
+#include <span>
 #include <string>
 
 #include "platform/services/input.h"
@@ -14,7 +15,7 @@ class Text;
 class InputField : public Selectable {
  public:
   Event<std::string> on_value_changed;
-  // The focus left the field (a press elsewhere).
+  // The focus left the field (Return, Escape, a press elsewhere).
   Event<std::string> on_end_edit;
 
   const std::string& text() const { return text_; }
@@ -27,11 +28,13 @@ class InputField : public Selectable {
   // The text widget that shows the field's text, when it has one (else the field draws it).
   Text* text_component() const { return text_component_.try_get(); }
 
-  bool focused() const { return focused_; }
-  void focus() { focused_ = true; }
+  // The UI system keeps the focus, for one field at a time; these ask it and tell it.
+  bool focused() const;
+  void focus();
+  // When the field has the focus: it loses it and on_end_edit runs.
   void end_edit();
   // Typing while focused, in order: text (UTF-8) and backspaces (each removes a character).
-  void type(const std::vector<TextEdit>& edits);
+  void type(std::span<const TextEdit> edits);
 
   void pointer_released(Vec2 position, bool over) override;
   void after_fields_set() override;
@@ -48,7 +51,6 @@ class InputField : public Selectable {
   std::string text_;
   int character_limit_ = 0;
   Handle<Text> placeholder_;
-  bool focused_ = false;
 };
 
 // The text-mesh package's input field: the same widget under its own type.

@@ -58,8 +58,29 @@ void UiSystem::update() {
   if (Selectable* s = pressed(); s && input.pointer_held() && !input.pointer_down() && pressed_item_ < 0)
     app_.guarded(s, "pointer drag", [&] { s->pointer_dragged(at); });
   if (input.pointer_up()) release(at);
-  if (InputField* field = focused(); field && !input.text_edits().empty())
-    app_.guarded(field, "typing", [&] { field->type(input.text_edits()); });
+  if (InputField* field = focused()) type_into(*field, input.text_edits());
+}
+
+void UiSystem::type_into(InputField& field, const std::vector<TextEdit>& edits) {
+  // What comes after Return or Escape in the same frame has no field to go to, as on a phone
+  // whose keyboard closed.
+  const auto end = std::find_if(edits.begin(), edits.end(), [](const TextEdit& e) { return e.ends_edit(); });
+  if (end != edits.begin())
+    app_.guarded(&field, "typing", [&] { field.type(std::span(edits.begin(), end)); });
+  if (end != edits.end() && focused() == &field) end_edit();
+}
+
+void UiSystem::focus(InputField& field) {
+  if (focused() == &field) return;
+  end_edit();
+  focused_ = Handle<InputField>(field);
+}
+
+void UiSystem::end_edit() {
+  InputField* field = focused();
+  if (!field) return;
+  focused_.reset();
+  app_.guarded(field, "end edit", [&] { field->on_end_edit.invoke(*field, field->text()); });
 }
 
 void UiSystem::press(Vec2 position) {
@@ -77,10 +98,7 @@ void UiSystem::press(Vec2 position) {
   } else if (!hits.empty()) {
     target = selectable_of(*hits.front().node);
   }
-  if (InputField* field = focused(); field && field != target) {
-    focused_.reset();
-    app_.guarded(field, "end edit", [&] { field->end_edit(); });
-  }
+  if (InputField* field = focused(); field && field != target) end_edit();
   if (!target) return;
   pressed_ = Handle<Selectable>(target);
   app_.guarded(target, "pointer down", [&] {
@@ -108,7 +126,6 @@ void UiSystem::release(Vec2 position) {
     target->on_pointer_up.invoke(*target);
     target->pointer_released(position, over);
   });
-  if (auto* field = dynamic_cast<InputField*>(target); field && field->focused()) focused_ = Handle<InputField>(field);
 }
 
 }  // namespace platform

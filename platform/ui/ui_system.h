@@ -1,11 +1,14 @@
 #pragma once
 // Pointer events for the UI, in step 4 of the frame: the primary pointer presses, drags and
-// releases widgets; typed text goes to the focused input field.
+// releases widgets; typed text goes to the focused input field. The UI system is the one keeper
+// of the focus: a release on an input field gives it the focus, Return, Escape or a press
+// elsewhere ends its edit.
 
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/services/input.h"
 #include "platform/ui/raycaster.h"
 
 namespace platform {
@@ -30,11 +33,16 @@ class UiSystem {
   static Selectable* selectable_of(const Node& node);
 
   InputField* focused() const { return focused_.try_get(); }
+  // The field takes the focus; the one that had it ends its edit.
+  void focus(InputField& field);
+  // The focused field, if any, loses the focus and its on_end_edit runs.
+  void end_edit();
   Selectable* pressed() const { return pressed_.try_get(); }
 
  private:
   void press(Vec2 position);
   void release(Vec2 position);
+  void type_into(InputField& field, const std::vector<TextEdit>& edits);
   Dropdown* open_dropdown() const;
 
   App& app_;

@@ -1,4 +1,6 @@
 // Touch input: phases and deltas per frame, the primary pointer, quick taps, several fingers.
+// Typing and keys: their order within a frame, and Return and Escape ending the edit of the field
+// the UI system has focused.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,9 @@
 
 #include "platform/core/failure.h"
 #include "platform/services/input.h"
+#include "platform/sim/sim.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_system.h"
 
 using namespace platform;
 
@@ -85,4 +90,83 @@ TEST(Input, MovesWithoutADownAreIgnored) {
   in.finger_up(0, {1, 1});
   in.begin_frame();
   EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST(Input, TypingAndKeysArriveInOrderWithTheNextFrame) {
+  Input in;
+  in.type_text("ab");
+  in.type_text("c");
+  in.press_key(EditKey::enter);
+  in.type_text("d");
+  in.press_backspace();
+  EXPECT_TRUE(in.text_edits().empty()) << "not before the frame";
+  in.begin_frame();
+  ASSERT_EQ(in.text_edits().size(), 4u);
+  EXPECT_EQ(in.text_edits()[0].text, "abc") << "text typed in a row is one edit";
+  EXPECT_TRUE(in.text_edits()[1].ends_edit());
+  EXPECT_EQ(in.text_edits()[2].text, "d") << "text after a key is not merged into the text before it";
+  EXPECT_EQ(in.text_edits()[3].key, EditKey::backspace);
+  EXPECT_FALSE(in.text_edits()[3].ends_edit());
+  in.begin_frame();
+  EXPECT_TRUE(in.text_edits().empty());
+}
+
+class FocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    phone.open_scene_file(std::string(RESCUE_AR_TEST_DATA) + "/scenes/form.json");
+    sim.step();
+    sim.tap_widget(phone, "Canvas/Panel/Name");
+    ASSERT_EQ(phone.app().ui().focused(), &field());
+    phone.log().clear();
+  }
+  InputField& field() { return phone.component<InputField>("Canvas/Panel/Name"); }
+  std::vector<std::string> said() const {
+    std::vector<std::string> out;
+    for (const auto& line : phone.lines())
+      if (line.rfind("Say ", 0) == 0) out.push_back(line);
+    return out;
+  }
+
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+};
+
+class EndKeyTest : public FocusTest, public ::testing::WithParamInterface<EditKey> {};
+
+TEST_P(EndKeyTest, EndsTheEditAndWhatFollowsItGoesNowhere) {
+  Input& input = phone.app().input();
+  input.type_text("Ann");
+  input.press_key(GetParam());
+  input.type_text("x");
+  sim.step();
+  EXPECT_EQ(field().text(), "Ann");
+  EXPECT_EQ(phone.app().ui().focused(), nullptr) << "the UI system lets go of the field";
+  EXPECT_FALSE(field().focused()) << "and the field, which asks it, says so";
+  input.type_text("y");
+  input.press_key(GetParam());
+  sim.step();
+  EXPECT_EQ(field().text(), "Ann");
+  EXPECT_EQ(said(), (std::vector<std::string>{"Say Ann", "Say end edit"})) << "the edit ends once";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndEscape, EndKeyTest, ::testing::Values(EditKey::enter, EditKey::escape),
+                         [](const auto& info) { return std::string(key_name(info.param)); });
+
+TEST_F(FocusTest, TheFieldTakesTheFocusAgainAndFocusFromCodeIsTheSameFocus) {
+  Input& input = phone.app().input();
+  input.press_key(EditKey::enter);
+  sim.step();
+  sim.tap_widget(phone, "Canvas/Panel/Name");
+  input.type_text("Bo");
+  sim.step();
+  EXPECT_EQ(field().text(), "Bo");
+  field().end_edit();
+  EXPECT_EQ(phone.app().ui().focused(), nullptr);
+  field().focus();
+  EXPECT_EQ(phone.app().ui().focused(), &field());
+  input.press_backspace();
+  sim.step();
+  EXPECT_EQ(field().text(), "B");
+  EXPECT_EQ(said(), (std::vector<std::string>{"Say end edit", "Say Bo", "Say end edit", "Say B"}));
 }

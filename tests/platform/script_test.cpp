@@ -21,6 +21,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 
 using namespace platform;
 
@@ -113,6 +114,8 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
       {R"({"steps": [{"type": ""}]})", "at /steps/0/type: a text to type is not empty"},
       {R"({"steps": [{"backspace": 0}]})", "at /steps/0/backspace: a number of presses is from 1 to 10000"},
       {R"({"steps": [{"backspace": 2000000000}]})", "at /steps/0/backspace: a number of presses is from 1 to 10000"},
+      {R"({"steps": [{"key": "enter"}]})", "at /steps/0/key: no key \"enter\" (the keys: backspace, return, escape)"},
+      {R"({"steps": [{"key": 13}]})", "at /steps/0/key: expected a key (backspace, return, escape), got an integer"},
       {R"({"steps": [{"set_pose": {}}]})", "at /steps/0/set_pose: give at least one of position, yaw, pitch"},
       {R"({"steps": [{"walk": {"back": 1}}]})", "at /steps/0/walk/back: unknown key 'back'"},
       {R"({"steps": [{"set_orientation": 5}]})", "at /steps/0/set_orientation: no orientation 5"},
@@ -164,12 +167,14 @@ TEST(ScriptFile, ReadsEveryActionAndNamesExpectsByWhatTheyCheck) {
     {"set_pose": {"position": [1, 2, 3]}}, {"walk": {"forward": 1}}, {"turn": {"pitch": 5}},
     {"set_orientation": 4}, {"set_orientation": "landscape_left"}, {"set_safe_area": {"rect": [0, 10, 100, 200]}},
     {"touch_down": {"finger": 2, "node": "A/B"}}, {"touch_move": {"finger": 2, "pixels": [1, 2]}},
-    {"touch_up": {"finger": 2, "fraction": [0, 1]}}, {"expect": {"pref": "k", "float": 0.5}}]})");
+    {"touch_up": {"finger": 2, "fraction": [0, 1]}}, {"expect": {"pref": "k", "float": 0.5}},
+    {"key": "escape"}]})");
   EXPECT_EQ(std::get<OrientationStep>(all.steps()[3].what).orientation, Orientation::landscape_right);
   EXPECT_EQ(std::get<OrientationStep>(all.steps()[4].what).orientation, Orientation::landscape_left);
   EXPECT_EQ(std::get<TouchStep>(all.steps()[6].what).at->node, "A/B");
   EXPECT_EQ(std::get<TouchStep>(all.steps()[8].what).at->kind, ScreenPoint::Kind::fraction);
   EXPECT_EQ(std::get<ExpectStep>(all.steps()[9].what).value, PrefValue(0.5f));
+  EXPECT_EQ(std::get<KeyStep>(all.steps()[10].what).key, EditKey::escape);
 }
 
 // --- Playing on an App ---------------------------------------------------------------------------
@@ -236,6 +241,15 @@ TEST_F(FormTest, TheFormScriptHoldsOnAnApp) {
   EXPECT_FALSE(phone.component<InputField>("Canvas/Panel/Name").focused());
   EXPECT_TRUE(phone.component<Toggle>("Canvas/Panel/Remember").is_on());
   EXPECT_EQ(phone.log().count("Hit"), 1);
+}
+
+TEST_F(FormTest, AReturnKeyEndsTheEditAndTypingAfterItGoesNowhere) {
+  ScriptPlayer player(phone.app(), inline_script(R"({"steps": [
+    {"wait": {"frames": 1}}, {"tap": {"node": "Canvas/Panel/Name"}}, {"type": "Jo"}, {"key": "return"}, {"type": "x"},
+    {"wait": {"frames": 1}}, {"expect": {"text": "Canvas/Panel/Name", "equals": "Jo"}}, {"expect": {"log": "Say end edit"}}]})"));
+  player.play_to_end();
+  EXPECT_TRUE(player.failures().empty()) << player.failures().front();
+  EXPECT_EQ(phone.app().ui().focused(), nullptr);
 }
 
 TEST_F(FormTest, PlayedStepByStepBetweenFramesAsTheRunnerDoes) {

@@ -1,0 +1,106 @@
+// The window's geometry: the screen letterboxed in a window of any shape, mouse positions mapped
+// through the letterbox, and the window kept on its display when the screen turns.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/desktop/window_fit.h"
+
+using namespace platform;
+
+namespace {
+
+const Vec2 kPortrait{1080, 2340};
+const Vec2 kLandscape{2340, 1080};
+
+void expect_proportions(const PixelRect& r, Vec2 screen) {
+  EXPECT_NEAR(static_cast<float>(r.width) / static_cast<float>(r.height), screen.x / screen.y,
+              1.5f / static_cast<float>(std::min(r.width, r.height)));
+}
+
+}  // namespace
+
+TEST(WindowFit, TheScreenIsLetterboxedInTheMiddleOfAnyWindow) {
+  struct Case {
+    Vec2 screen;
+    int width, height;
+    PixelRect picture;
+  };
+  const Case cases[] = {
+      {kPortrait, 425, 921, {0, 0, 425, 921}},        // the window's first shape: no bars
+      {kPortrait, 900, 600, {311, 0, 277, 600}},      // wide: bars left and right
+      {kPortrait, 1000, 3000, {0, 416, 1000, 2167}},  // tall: bars above and below
+      {kLandscape, 900, 600, {0, 92, 900, 415}},
+      {kPortrait, 0, 600, {}},  // minimised
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const PixelRect r = letterbox(c.screen, c.width, c.height);
+    EXPECT_EQ(r, c.picture) << r.x << " " << r.y << " " << r.width << " " << r.height;
+    if (r.width > 0) expect_proportions(r, c.screen);
+  }
+}
+
+TEST(WindowFit, MousePositionsMapThroughTheLetterboxAndTheBarsAreNotTheScreen) {
+  const PixelRect picture{311, 0, 277, 600};
+  const float pixel = kPortrait.x / 277.0f;
+
+  const auto top_left = picture_to_screen({311, 0}, picture, kPortrait);
+  ASSERT_TRUE(top_left);
+  EXPECT_NEAR(top_left->x, 0.0f, pixel);
+  EXPECT_NEAR(top_left->y, kPortrait.y, pixel) << "window y runs down, the screen's up";
+  const auto bottom_right = picture_to_screen({587, 599}, picture, kPortrait);
+  ASSERT_TRUE(bottom_right);
+  EXPECT_NEAR(bottom_right->x, kPortrait.x, pixel);
+  EXPECT_NEAR(bottom_right->y, 0.0f, pixel);
+  const auto middle = picture_to_screen({449, 300}, picture, kPortrait);
+  ASSERT_TRUE(middle);
+  EXPECT_NEAR(middle->x, kPortrait.x / 2, pixel);
+  EXPECT_NEAR(middle->y, kPortrait.y / 2, pixel);
+
+  for (Vec2 bar : {Vec2{310, 300}, Vec2{588, 300}, Vec2{0, 0}, Vec2{899, 599}}) {
+    SCOPED_TRACE(to_string(bar));
+    EXPECT_FALSE(picture_to_screen(bar, picture, kPortrait));
+  }
+  EXPECT_EQ(picture_to_screen_clamped({10, 300}, picture, kPortrait), *picture_to_screen({311, 300}, picture, kPortrait))
+      << "a finger dragged onto the bar stays on the screen's edge";
+  EXPECT_EQ(picture_to_screen_clamped({900, -50}, picture, kPortrait), Vec2(bottom_right->x, top_left->y))
+      << "off the top-right corner: the screen's top-right corner";
+}
+
+TEST(WindowFit, TheFirstWindowFitsTheDisplayAndIsNeverLargerThanTheScreen) {
+  EXPECT_NEAR(first_scale(kPortrait, {0, 0, 1280, 1024}), 0.9f * 1024 / 2340, 1e-6f);
+  EXPECT_NEAR(first_scale(kLandscape, {0, 0, 1280, 1024}), 0.9f * 1280 / 2340, 1e-6f);
+  EXPECT_EQ(first_scale({400, 800}, {0, 0, 3840, 2160}), 1.0f);
+}
+
+TEST(WindowFit, ATurnKeepsTheScaleAndTheCentreAndStaysOnTheDisplay) {
+  const PixelRect display{0, 0, 1280, 1024};
+  const float scale = 425.0f / 1080.0f;
+  struct Case {
+    const char* what;
+    Vec2 screen;
+    float scale;
+    PixelRect before, usable;
+    Borders borders;
+    PixelRect after;
+  };
+  const Case cases[] = {
+      {"in the middle: turns about its centre", kLandscape, scale, {427, 51, 425, 921}, display, {}, {179, 299, 921, 425}},
+      {"near the right edge: moves in", kLandscape, scale, {1000, 51, 425, 921}, display, {}, {359, 299, 921, 425}},
+      {"back to portrait: where it was", kPortrait, scale, {179, 299, 921, 425}, display, {}, {427, 51, 425, 921}},
+      {"too large: scaled to fit a second display with a panel, title bar and frame", kLandscape, 1.0f,
+       {1500, 100, 500, 1000}, {1280, 40, 1920, 1040}, {30, 2, 2, 2}, {1282, 158, 1916, 884}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelRect r = place_window(c.screen, c.scale, c.before, c.usable, c.borders);
+    EXPECT_EQ(r, c.after) << r.x << " " << r.y << " " << r.width << " " << r.height;
+    expect_proportions(r, c.screen);
+    EXPECT_GE(r.x - c.borders.left, c.usable.x);
+    EXPECT_GE(r.y - c.borders.top, c.usable.y);
+    EXPECT_LE(r.x + r.width + c.borders.right, c.usable.x + c.usable.width);
+    EXPECT_LE(r.y + r.height + c.borders.bottom, c.usable.y + c.usable.height);
+  }
+}
