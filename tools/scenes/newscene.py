@@ -1,0 +1,12 @@
+"""`newscene`: a free look around the room, always in landscape."""
+
+from info_screens import info_screen
+from ui import LANDSCAPE
+
+
+def build():
+    return info_screen(
+        "New scene",
+        "A free look at the training hall in landscape. Walk around with the phone; "
+        "the scenario scenes place their models here.",
+        shown=LANDSCAPE)

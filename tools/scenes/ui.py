@@ -1,0 +1,175 @@
+"""The UI's building blocks: rectangles, the two layout copies, and the shipped screens' widgets in
+their colours.
+
+Every screen exists twice under the canvas, `Canvas/Portrait` laid out for 1080 x 2340 units and
+`Canvas/Landscape` for 2340 x 1080, with the same widgets under the same names. A screen is one
+function `build(copy, layout)` that `copies` calls once per layout; where the two differ, the
+function asks `layout.pick(portrait, landscape)`.
+"""
+
+from dataclasses import dataclass
+
+from blocks import path
+
+WHITE = [1, 1, 1, 1]
+ORANGE = [0.93, 0.45, 0.12, 1]  # what to press next, accents
+BAR = [0.09, 0.12, 0.2, 0.92]  # top bars, the intro's card
+SLATE = [0.22, 0.27, 0.36, 0.95]  # buttons that leave the screen's task
+CARD = [1, 1, 1, 0.93]  # hints and info panels over the camera's picture
+INK = [0.1, 0.11, 0.14, 1]  # text on cards
+
+# Anchor presets: (anchorMin, anchorMax). The point presets pin a corner, an edge's middle or the
+# centre; the stretch presets follow the parent along one side or both.
+ANCHORS = {
+    "bottom_left": ((0, 0), (0, 0)),
+    "bottom": ((0.5, 0), (0.5, 0)),
+    "bottom_right": ((1, 0), (1, 0)),
+    "left": ((0, 0.5), (0, 0.5)),
+    "center": ((0.5, 0.5), (0.5, 0.5)),
+    "right": ((1, 0.5), (1, 0.5)),
+    "top_left": ((0, 1), (0, 1)),
+    "top": ((0.5, 1), (0.5, 1)),
+    "top_right": ((1, 1), (1, 1)),
+    "bottom_stretch": ((0, 0), (1, 0)),
+    "middle_stretch": ((0, 0.5), (1, 0.5)),
+    "top_stretch": ((0, 1), (1, 1)),
+    "left_stretch": ((0, 0), (0, 1)),
+    "center_stretch": ((0.5, 0), (0.5, 1)),
+    "right_stretch": ((1, 0), (1, 1)),
+    "stretch": ((0, 0), (1, 1)),
+}
+
+
+def _middle(a, b):
+    # Kept an integer where it is one, so the file says 1 and not 1.0.
+    return a if a == b else (a + b) / 2
+
+
+@dataclass(frozen=True)
+class Rect:
+    anchor_min: tuple
+    anchor_max: tuple
+    pivot: tuple
+    position: tuple
+    size: tuple
+
+    def fields(self):
+        return {
+            "anchorMin": list(self.anchor_min),
+            "anchorMax": list(self.anchor_max),
+            "pivot": list(self.pivot),
+            "anchoredPosition": list(self.position),
+            "sizeDelta": list(self.size),
+        }
+
+
+def rect(anchor, position=(0, 0), size=(0, 0), pivot=None):
+    """A RectTransform: `anchor` is a preset of ANCHORS or (anchorMin, anchorMax); the pivot
+    defaults to the anchors' middle, so a node pinned to an edge grows away from it. `size` is the
+    sizeDelta: the size itself along a pinned side, what is added to the parent's along a
+    stretched one (negative: an inset)."""
+    lo, hi = ANCHORS[anchor] if isinstance(anchor, str) else anchor
+    if pivot is None:
+        pivot = (_middle(lo[0], hi[0]), _middle(lo[1], hi[1]))
+    return Rect(tuple(lo), tuple(hi), tuple(pivot), tuple(position), tuple(size))
+
+
+FILL = rect("stretch")
+
+
+def columns(count, span, width, gap=30, margin=30):
+    """The left edges and the width of `count` columns `gap` apart, centred across `span`: `width`
+    wide where they fit, else narrowed to fit between the margins."""
+    width = min(width, (span - 2 * margin - (count - 1) * gap) / count)
+    left = (span - count * width - (count - 1) * gap) / 2
+    return [left + i * (width + gap) for i in range(count)], width
+
+
+@dataclass(frozen=True)
+class Layout:
+    name: str  # the copy's node under the canvas
+    width: int  # layout units of the screen the copy is laid out for
+    height: int
+
+    def pick(self, portrait, landscape):
+        return portrait if self.name == "Portrait" else landscape
+
+
+PORTRAIT = Layout("Portrait", 1080, 2340)
+LANDSCAPE = Layout("Landscape", 2340, 1080)
+LAYOUTS = (PORTRAIT, LANDSCAPE)
+
+
+def copies(canvas, build, shown=PORTRAIT):
+    """Both layout copies under the canvas, `shown` active; returns {layout: copy node}."""
+    made = {}
+    for layout in LAYOUTS:
+        copy = box(canvas, layout.name, FILL, active=layout == shown)
+        build(copy, layout)
+        made[layout] = copy
+    return made
+
+
+def in_copies(relative):
+    """The paths of one node in both copies, portrait first: `Hints/PlaceHint` gives
+    `Canvas/Portrait/Hints/PlaceHint` and `Canvas/Landscape/Hints/PlaceHint`."""
+    return [path(f"Canvas/{layout.name}/{relative}") for layout in LAYOUTS]
+
+
+def box(parent, name, rect, active=True):
+    """A node laid out by `rect` that shows nothing of its own: a group, a row."""
+    return parent.child(name, active=active).add("RectTransform", rect.fields())
+
+
+def image(parent, name, rect, color, sprite=None, active=True):
+    fields = {"color": color}
+    if sprite is not None:
+        fields["sprite"] = sprite
+    return box(parent, name, rect, active).add("Image", fields)
+
+
+def text(parent, name, string, rect=FILL, size=40, color=WHITE, align="middle_center", active=True):
+    """A label: it does not take the pointer, so a press goes through to what is under it."""
+    return box(parent, name, rect, active).add("Text", {
+        "text": string,
+        "fontSize": size,
+        "color": color,
+        "alignment": align,
+        "raycastTarget": False,
+    })
+
+
+def label(widget, string, size=40):
+    """A widget's own text, filling it but for a small inset."""
+    return text(widget, "Label", string, rect("stretch", size=(-24, -8)), size)
+
+
+def button(parent, name, *, text=None, rect, on_click, color=ORANGE, size=40, sprite=None, active=True):
+    """A button drawn as its image, darker while pressed, with its text as a `Label` child.
+    `on_click` lists the handlers it runs, in order: (node, component, handler[, arg]) or bind()."""
+    node = image(parent, name, rect, color, sprite, active)
+    node.add("Button", {"targetGraphic": node}, events={"onClick": list(on_click)})
+    if text is not None:
+        label(node, text, size)
+    return node
+
+
+MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
+
+
+def top_bar(copy, layout, title):
+    """The bar across the top of a screen with its title and the way back to the main menu."""
+    bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, 160))), BAR)
+    text(bar, "Title", title,
+         layout.pick(rect("bottom_stretch", (0, 10), (-60, 130)), rect("stretch", size=(-900, 0))),
+         size=layout.pick(58, 60))
+    button(bar, "Menu", text="Menu", rect=bar_button_rect(layout, "left", 200), color=SLATE,
+           on_click=[MAIN_MENU])
+    return bar
+
+
+def bar_button_rect(layout, side, width):
+    """A button's place in the top bar: in its top corner on `side` in portrait (where the title
+    has the bar's lower half), in the middle of that side in landscape."""
+    x = 30 if side == "left" else -30
+    return layout.pick(rect(f"top_{side}", (x, -30), (width, 110)), rect(side, (x, 0), (width, 100)))
