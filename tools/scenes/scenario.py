@@ -118,7 +118,7 @@ def build(name):
     scene = Scene()
     ar_camera(scene)
     roots = scene.root("Scenario")
-    spawned = [roots.child(name, active=False) for name in SCENARIO_ROOTS]
+    spawned = [roots.child(root, active=False) for root in SCENARIO_ROOTS]
     copies(canvas(scene), lambda copy, layout: screen(copy, layout, s))
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
