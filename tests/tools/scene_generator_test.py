@@ -76,8 +76,15 @@ class Blocks(unittest.TestCase):
             ("Managers/Tutorial", "checktutorial", "PlaceBtn"),
             bind("Managers/Tutorial", "checktutorial", "Checkbox_click_potrait", ref(toggle, "Toggle")),
         ])
+        car = scene.template("Car")
+        car.child("Body").add("MeshRenderer")
         scene.root("Managers").child("Tutorial").add("checktutorial", {"hints": [place, path("Canvas/Portrait/Oil")]})
-        nodes = scene.json()["nodes"]
+        scene.root("Spawner").add("objectSpawner", {"prefab": car, "body": ref("Car/Body", "MeshRenderer")})
+        written = scene.json()
+        self.assertEqual(list(written), ["templates", "nodes"])
+        self.assertEqual(written["nodes"][2]["components"][0]["fields"],
+                         {"prefab": {"template": "Car"}, "body": {"node": "Car/Body", "component": "MeshRenderer"}})
+        nodes = written["nodes"]
         self.assertEqual(nodes[0]["children"][0]["children"][1]["components"][2], {
             "type": "Button",
             "fields": {"targetGraphic": "Canvas/Portrait/Place"},

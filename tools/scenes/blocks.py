@@ -55,13 +55,13 @@ def bind(node, component, handler, arg=_NO_ARG, pass_value=False):
     return Binding(node, component, handler, arg, pass_value)
 
 
-def _binding(spec):
+def _binding(given):
     # A tuple (node, component, handler) or (node, component, handler, arg) reads best in builders.
-    if isinstance(spec, Binding):
-        return spec
-    if isinstance(spec, tuple) and len(spec) in (3, 4):
-        return Binding(*spec)
-    raise SceneError(f"a binding is bind(...) or (node, component, handler[, arg]), not {spec!r}")
+    if isinstance(given, Binding):
+        return given
+    if isinstance(given, tuple) and len(given) in (3, 4):
+        return Binding(*given)
+    raise SceneError(f"a binding is bind(...) or (node, component, handler[, arg]), not {given!r}")
 
 
 class Component:
