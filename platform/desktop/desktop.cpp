@@ -1,5 +1,8 @@
 #include "platform/desktop/desktop.h"
 
+#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -10,9 +13,55 @@
 #include "platform/desktop/window_loop.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
+#include "platform/runner/recorder.h"
 #include "platform/core/scene.h"
 
 namespace platform {
+
+namespace {
+
+std::string shell_word(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789_./:=+-") == std::string::npos;
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// What was recorded, and the command that plays it back: the replay starts where the session did.
+std::string recording_description(App& app, const RunFlags& flags) {
+  char when[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &local);
+  const Scene& scene = app.scenes().current();
+  const Screen& screen = app.screen();
+  std::string replay = "rescue-ar --headless";
+  if (flags.scene_file) replay += " --scene-file " + shell_word(*flags.scene_file);
+  if (flags.scene) replay += " --scene " + shell_word(*flags.scene);
+  if (flags.size) replay += " --size " + std::to_string(flags.size->width) + "x" + std::to_string(flags.size->height);
+  if (flags.room) replay += " --room " + shell_word(*flags.room);
+  replay += " --script " + shell_word(*flags.record);
+  return std::string("Recorded in the window on ") + when + ": scene '" + scene.name() + "' (build index " +
+         std::to_string(scene.build_index()) + "), screen " + std::to_string(screen.width()) + " x " +
+         std::to_string(screen.height()) + " (" + orientation_name(screen.orientation()) +
+         "), each frame the runner's default step of 1/60 s. Play it back with a data folder whose preferences are as "
+         "this session's were at its start: " +
+         replay;
+}
+
+// A window that did not open recorded nothing: no file is left that would pass for a recording.
+void drop_recording(std::unique_ptr<ScriptRecorder>& recorder) {
+  if (!recorder) return;
+  const auto file = recorder->file();
+  recorder.reset();
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+
+}  // namespace
 
 int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RunFlags flags;
@@ -24,24 +73,39 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   auto recent = std::make_shared<RecentLog>();
   std::optional<App> app;
+  // The recorder outlives the window, which records into it.
+  std::unique_ptr<ScriptRecorder> recorder;
   std::optional<DesktopWindow> window;
   // The input files first: one that cannot be used is the fault, whether or not there is a display.
   try {
     check_output_folder("--dump", flags.dump);
+    check_output_folder("--record", flags.record);
     app.emplace(run_app_options(flags, err, {recent}));
     set_screen_size(*app, flags);
     app->device().room();
     open_start_scene(*app, flags);
-    window.emplace(*app);
+    if (flags.record)
+      recorder = std::make_unique<ScriptRecorder>(app->clock(), *flags.record, recording_description(*app, flags));
+    window.emplace(*app, recorder.get());
   } catch (const NoDisplay& e) {
     err << "rescue-ar: " << e.what() << "\n" << "rescue-ar: without a display, run it with --headless\n";
+    drop_recording(recorder);
     return 1;
   } catch (const std::exception& e) {
     err << "rescue-ar: " << e.what() << "\n";
+    drop_recording(recorder);
     return 1;
   }
   const long long ran = run_window_frames(*app, *window, flags.frames);
   int status = 0;
+  if (recorder) {
+    try {
+      recorder->finish();
+    } catch (const std::exception& e) {
+      err << "rescue-ar: " << e.what() << "\n";
+      status = 1;
+    }
+  }
   if (flags.dump) {
     try {
       write_state(*app, recent->lines(), *flags.dump);

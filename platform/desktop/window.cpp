@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
@@ -59,7 +60,7 @@ int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
 }  // namespace
 
-DesktopWindow::DesktopWindow(App& app) : app_(app) {
+DesktopWindow::DesktopWindow(App& app, ScriptRecorder* recorder) : app_(app), recorder_(recorder) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   open_display();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -89,7 +90,15 @@ DesktopWindow::DesktopWindow(App& app) : app_(app) {
   renderer_ = renderer.get();
   renderer_->overlay = [this] { help(); };
   app_.set_renderer(std::move(renderer));
-  app_.clock().set_measured();
+  // A recording replays at the fixed step: the deltas a measured clock takes are in no script.
+  if (recorder_) {
+    std::ostringstream step;
+    step << app_.clock().fixed_step();
+    app_.log().info("Recording the session to '" + recorder_->file().string() + "'; the game clock runs at the fixed step (" +
+                    step.str() + " s a frame)");
+  } else {
+    app_.clock().set_measured();
+  }
   app_.log().info("The window shows the phone's screen at " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels (OpenGL: " + renderer_->renderer_name() + "); F1 shows the controls");
   app_.log().info("The window paces its frames to the display's " + std::to_string(std::lround(pacer_.rate())) + " Hz" +
@@ -132,16 +141,16 @@ void DesktopWindow::mouse_down(int x, int y) {
   if (!at) return;  // on the bars beside the screen
   mouse_down_ = true;
   second_finger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
-  app_.input().finger_down(0, *at);
-  if (second_finger_) app_.input().finger_down(1, screen - *at);
+  touch(TouchStep::Phase::down, 0, *at);
+  if (second_finger_) touch(TouchStep::Phase::down, 1, screen - *at);
 }
 
 void DesktopWindow::mouse_move(int x, int y) {
   if (!mouse_down_) return;
   const Vec2 screen = app_.screen().size();
   const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
-  app_.input().finger_move(0, at);
-  if (second_finger_) app_.input().finger_move(1, screen - at);
+  touch(TouchStep::Phase::move, 0, at);
+  if (second_finger_) touch(TouchStep::Phase::move, 1, screen - at);
 }
 
 void DesktopWindow::mouse_up(int x, int y) {
@@ -149,9 +158,28 @@ void DesktopWindow::mouse_up(int x, int y) {
   mouse_down_ = false;
   const Vec2 screen = app_.screen().size();
   const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
-  app_.input().finger_up(0, at);
-  if (second_finger_) app_.input().finger_up(1, screen - at);
+  touch(TouchStep::Phase::up, 0, at);
+  if (second_finger_) touch(TouchStep::Phase::up, 1, screen - at);
   second_finger_ = false;
+}
+
+void DesktopWindow::touch(TouchStep::Phase phase, int finger, Vec2 at) {
+  switch (phase) {
+    case TouchStep::Phase::down: app_.input().finger_down(finger, at); break;
+    case TouchStep::Phase::move: app_.input().finger_move(finger, at); break;
+    case TouchStep::Phase::up: app_.input().finger_up(finger, at); break;
+  }
+  if (recorder_) recorder_->touch(phase, finger, at);
+}
+
+void DesktopWindow::type(const std::string& utf8) {
+  app_.input().type_text(utf8);
+  if (recorder_) recorder_->type(utf8);
+}
+
+void DesktopWindow::press(EditKey key) {
+  app_.input().press_key(key);
+  if (recorder_) recorder_->key(key);
 }
 
 // The UI system keeps the focus; the window follows it, a frame behind, as a phone's keyboard
@@ -172,6 +200,22 @@ void DesktopWindow::follow_focus() {
 bool DesktopWindow::pump() {
   fit_to_screen();
   follow_focus();
+  const bool open = handle_events();
+  if (open) {
+    const std::uint64_t now = SDL_GetTicks64();
+    move_phone(recorder_ ? app_.clock().fixed_step() : static_cast<double>(now - last_ticks_) / 1000.0);
+    last_ticks_ = now;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    const PixelRect shown = letterbox(app_.screen().size(), w, h);
+    renderer_->set_output_size(shown.width, shown.height);
+  }
+  // Before the frame that sees them: a session killed later keeps them.
+  if (recorder_) recorder_->flush();
+  return open;
+}
+
+bool DesktopWindow::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -188,7 +232,7 @@ bool DesktopWindow::pump() {
         if (e.button.button == SDL_BUTTON_LEFT) mouse_up(e.button.x, e.button.y);
         break;
       case SDL_TEXTINPUT:
-        if (text_input_) app_.input().type_text(e.text.text);
+        if (text_input_) type(e.text.text);
         break;
       case SDL_KEYDOWN:
         if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_q) return false;
@@ -198,13 +242,6 @@ bool DesktopWindow::pump() {
       default: break;
     }
   }
-  const std::uint64_t now = SDL_GetTicks64();
-  move_phone(static_cast<double>(now - last_ticks_) / 1000.0);
-  last_ticks_ = now;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  const PixelRect shown = letterbox(app_.screen().size(), w, h);
-  renderer_->set_output_size(shown.width, shown.height);
   return true;
 }
 
@@ -212,9 +249,9 @@ void DesktopWindow::key(int keycode, bool down) {
   if (text_input_) {
     if (!down) return;
     // Delivered with the frame's input; the UI system applies them to the focused field.
-    if (keycode == SDLK_BACKSPACE) app_.input().press_key(EditKey::backspace);
-    if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) app_.input().press_key(EditKey::enter);
-    if (keycode == SDLK_ESCAPE) app_.input().press_key(EditKey::escape);
+    if (keycode == SDLK_BACKSPACE) press(EditKey::backspace);
+    if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) press(EditKey::enter);
+    if (keycode == SDLK_ESCAPE) press(EditKey::escape);
     return;
   }
   const int v = down ? 1 : 0;
@@ -233,19 +270,46 @@ void DesktopWindow::key(int keycode, bool down) {
       if (down) show_help_ = !show_help_;
       break;
     case SDLK_n:
-      if (down) {
-        notch_ = !notch_;
-        app_.screen().set_safe_area_insets(notch_ ? kNotch : Insets{});
-      }
+      if (down) toggle_notch();
+      break;
+    case SDLK_o:
+      if (down) turn_screen();
       break;
     default: break;
   }
 }
 
+// A recording holds the pose after each change rather than the walks and turns that made it: each
+// step stands alone, so a replay lands on the very pose the frame saw, whatever came before it.
 void DesktopWindow::move_phone(double seconds) {
   const float t = static_cast<float>(std::min(seconds, 0.1));
+  const DevicePose before = app_.device().pose();
   if (walk_ || strafe_ || rise_) app_.device().move(walk_ * kWalkSpeed * t, strafe_ * kWalkSpeed * t, rise_ * kRiseSpeed * t);
   if (turn_ || tilt_) app_.device().turn(turn_ * kTurnSpeed * t, tilt_ * kTurnSpeed * t);
+  const DevicePose& after = app_.device().pose();
+  const bool moved = after.position != before.position || after.yaw != before.yaw || after.pitch != before.pitch;
+  if (recorder_ && moved) recorder_->pose(after);
+}
+
+// A quarter turn anticlockwise, as a phone turned in the hand: portrait, landscape-left, upside
+// down, landscape-right.
+void DesktopWindow::turn_screen() {
+  Orientation next = Orientation::portrait;
+  switch (app_.screen().orientation()) {
+    case Orientation::portrait: next = Orientation::landscape_left; break;
+    case Orientation::landscape_left: next = Orientation::portrait_upside_down; break;
+    case Orientation::portrait_upside_down: next = Orientation::landscape_right; break;
+    case Orientation::landscape_right: next = Orientation::portrait; break;
+  }
+  app_.screen().set_orientation(next);
+  if (recorder_) recorder_->orientation(next);
+}
+
+void DesktopWindow::toggle_notch() {
+  notch_ = !notch_;
+  const Insets insets = notch_ ? kNotch : Insets{};
+  app_.screen().set_safe_area_insets(insets);
+  if (recorder_) recorder_->safe_area(insets);
 }
 
 void DesktopWindow::present() {
@@ -287,7 +351,7 @@ void DesktopWindow::help() {
                            "W / S: walk forward / back", "A / D: step left / right", "Space / C: raise / lower the phone",
                            "Q / E: turn left / right", "R / F: tilt up / down",
                            "Typing: into the input field that has the focus", "Return / Esc: end the edit",
-                           "N: notch-shaped safe area on / off",
+                           "N: notch-shaped safe area on / off", "O: turn the screen a quarter anticlockwise",
                            "F1: this help", "Ctrl + Q or closing the window: quit"})
     ImGui::TextUnformatted(line);
   ImGui::End();

@@ -3,7 +3,9 @@
 // the app sets them), scaled to the window and letterboxed when the user gives the window another
 // shape. The mouse is finger 0; holding Ctrl when pressing adds finger 1 mirrored through the
 // screen's centre (pinch and twist); keys move the simulated phone; typing, Return and Escape go to
-// the focused input field; F1 shows the controls; N toggles a notch-shaped safe area.
+// the focused input field; F1 shows the controls; N toggles a notch-shaped safe area; O turns the
+// screen. With a recorder, what the user does is recorded as a script and the game clock runs at
+// the fixed step, so that the script plays back to the same state.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/runner/recorder.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/window_fit.h"
 #include "platform/desktop/window_loop.h"
@@ -26,8 +29,9 @@ class GlRenderer;
 class DesktopWindow final : public FrameWindow {
  public:
   // Opens the window and its OpenGL context and gives the App a renderer that draws into it.
-  // Throws NoDisplay when there is no display, Failure when there is no OpenGL.
-  explicit DesktopWindow(App& app);
+  // Throws NoDisplay when there is no display, Failure when there is no OpenGL. The recorder, when
+  // given, lives longer than the window.
+  explicit DesktopWindow(App& app, ScriptRecorder* recorder = nullptr);
   ~DesktopWindow() override;
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -46,12 +50,20 @@ class DesktopWindow final : public FrameWindow {
   void mouse_down(int x, int y);
   void mouse_move(int x, int y);
   void mouse_up(int x, int y);
+  // Given to the App's input, and recorded.
+  void touch(TouchStep::Phase phase, int finger, Vec2 at);
+  void type(const std::string& utf8);
+  void press(EditKey key);
+  bool handle_events();
   void follow_focus();
   void key(int keycode, bool down);
   void move_phone(double seconds);
+  void turn_screen();
+  void toggle_notch();
   void help();
 
   App& app_;
+  ScriptRecorder* recorder_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   GlRenderer* renderer_ = nullptr;

@@ -16,7 +16,7 @@ const char* const kRunUsage =
     "                            [--data-dir DIR] [--room FILE] [--size WxH] [--script FILE]\n"
     "                            [--screenshot FILE [--at SECONDS]] [--dump FILE]\n"
     "       rescue-ar [--frames N] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--room FILE]\n"
-    "                 [--size WxH] [--dump FILE]      (in a window)\n";
+    "                 [--size WxH] [--dump FILE] [--record FILE]      (in a window)\n";
 
 namespace {
 
@@ -65,8 +65,10 @@ ScreenSize parse_size(const std::string& flag, const std::string& text) {
 void check(const RunFlags& flags) {
   if (flags.scene && flags.scene_file) throw BadArguments{"give --scene or --scene-file, not both"};
   if (flags.at && !flags.screenshot) throw BadArguments{"--at goes with --screenshot"};
-  for (const auto* file : {&flags.screenshot, &flags.script, &flags.dump, &flags.room})
+  for (const auto* file : {&flags.screenshot, &flags.script, &flags.dump, &flags.room, &flags.record})
     if (*file && (*file)->empty()) throw BadArguments{"a file flag needs a file name"};
+  if (flags.headless && flags.record)
+    throw BadArguments{"--record goes with the window (it records what is done in it; the headless runner plays scripts)"};
   if (!flags.headless) {
     const std::pair<bool, const char*> headless_only[] = {{flags.dt_given, "--dt"},
                                                           {flags.script.has_value(), "--script"},
@@ -118,6 +120,8 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
       flags.dump = take();
     } else if (flag == "--room") {
       flags.room = take();
+    } else if (flag == "--record") {
+      flags.record = take();
     } else {
       throw BadArguments{"unknown argument '" + args[i] + "'"};
     }

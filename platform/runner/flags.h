@@ -36,6 +36,8 @@ struct RunFlags {
   std::optional<std::string> script;
   std::optional<std::string> dump;
   std::optional<std::string> room;
+  // The window's session, written as a runner script.
+  std::optional<std::string> record;
 };
 
 // Bad arguments: exit status 2 with the usage.

@@ -160,6 +160,7 @@ TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
       {{"--screenshot="}, "a file flag needs a file name"},
       {{"--dump"}, "--dump needs a value"},
       {{"--room", ""}, "a file flag needs a file name"},
+      {{"--record", "session.json"}, "--record goes with the window"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);
