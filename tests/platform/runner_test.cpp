@@ -157,9 +157,9 @@ TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
       {{"--at", "1"}, "--at goes with --screenshot"},
       {{"--screenshot", "a.png", "--at", "-1"}, "--at takes a game time in seconds (0 or more), not '-1'"},
       {{"--screenshot", "a.png", "--at", "inf"}, "--at takes a game time"},
-      {{"--screenshot="}, "a file flag needs a file name"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--dump"}, "--dump needs a value"},
-      {{"--room", ""}, "a file flag needs a file name"},
+      {{"--room", ""}, "--room needs a file name"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);

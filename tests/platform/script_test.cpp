@@ -133,7 +133,7 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
       {R"({"steps": [{"expect": {"text": "A"}}]})", "at /steps/0/expect/equals: missing"},
       {R"({"steps": [{"expect": {"text": "A", "equals": 3}}]})", "at /steps/0/expect/equals: expected a string, got an integer"},
       {R"({"steps": [{"expect": {"log": ""}}]})", "at /steps/0/expect/log: a text to look for is not empty"},
-      {R"({"steps": [{"expect": {"log": "x", "level": "debug"}}]})", "at /steps/0/expect/level: expected a log level"},
+      {R"({"steps": [{"expect": {"log": "x", "level": "debug"}}]})", "at /steps/0/expect/level: no log level \"debug\" (the levels: info, warning, error)"},
       {R"({"steps": [{"expect": {"pref": "k"}}]})", "at /steps/0/expect: give one of int, float, string, absent"},
       {R"({"steps": [{"expect": {"pref": "k", "int": 1.5}}]})", "at /steps/0/expect/int: expected an integer, got a number"},
       {R"({"steps": [{"expect": {"pref": "k", "int": 1, "string": "1"}}]})", "at /steps/0/expect: give one of int, float"},
@@ -593,7 +593,7 @@ TEST(ScriptRunner, ScriptsThatCannotBeUsedAreRefused) {
     EXPECT_EQ(r.status, 1) << c.script;
     EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
     if (c.ran)
-      EXPECT_NE(r.out.find("ran 1 frames"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("ran 1 frame ("), std::string::npos) << r.out;
     else
       EXPECT_EQ(r.out, "");
   }
