@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <type_traits>
 
 #include <unistd.h>
@@ -319,13 +320,17 @@ std::filesystem::path ScriptPlayer::output(const std::filesystem::path& file) co
 }
 
 void ScriptPlayer::check_output_folders() const {
+  // A script of a hundred screenshots into one folder tries it once.
+  std::set<std::filesystem::path> fine;
   for (const auto& step : script_.steps()) {
     const std::filesystem::path* file = nullptr;
     if (const auto* shot = std::get_if<ScreenshotStep>(&step.what)) file = &shot->file;
     if (const auto* d = std::get_if<DumpStep>(&step.what)) file = &d->file;
     if (!file) continue;
-    if (const auto problem = output_folder_problem(output(*file).parent_path()))
-      throw FileError(step.place + ": " + *problem);
+    const auto folder = output(*file).parent_path();
+    if (fine.count(folder)) continue;
+    if (const auto problem = output_folder_problem(folder)) throw FileError(step.place + ": " + *problem);
+    fine.insert(folder);
   }
 }
 
