@@ -264,7 +264,7 @@ std::string run_help() {
       "\nFlags take their value as the next argument or after '=' (--frames=10); each is given once.\n"
       "Relative files and folders are read and written relative to the working directory.\n"
       "Exit status: 0 the run completed; 1 an input or output that cannot be used; 2 bad arguments;\n"
-      "3 an expect of the script failed.\n";
+      "3 an expect of the script failed; 137 a script's kill step ended the process.\n";
   return out;
 }
 
