@@ -2,3 +2,10 @@
 # types that the script fixtures' scenes use).
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/script_test.cpp)
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/recorder_test.cpp)
+# The steps that prepare and probe a session, the dump's behaviours and requests.
+target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/script_steps_test.cpp)
+
+# The example at the top of docs/scripts.md, run as the doc shows it on the real trainer.
+add_test(NAME docs_scripts_example
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_example.sh $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(docs_scripts_example PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")

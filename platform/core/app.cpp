@@ -36,6 +36,7 @@ App::App(AppOptions options)
   if (options_.resources.empty()) options_.resources = default_resources();
   if (!options_.settings) options_.settings = std::make_shared<Settings>();
   log_.set_clock(&clock_);
+  screen_.watch_app_code(&guard_depth_);
   for (auto& sink : options_.log_sinks) log_.add_sink(sink);
   prefs_ = std::make_unique<PreferenceStore>(open_preferences(), log_);
 }
@@ -129,6 +130,12 @@ Template App::template_file(const std::filesystem::path& relative) {
     throw;
   }
   return template_file(relative);
+}
+
+std::string App::template_file_of(const Node& root) const {
+  for (const auto& [name, node] : template_files_)
+    if (node.get() == &root) return name;
+  return {};
 }
 
 void App::add_frame_step(FrameStep step, std::string name, std::function<void()> work) {

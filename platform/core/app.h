@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,15 @@ struct AppOptions {
 // The resources folder of this build (the source tree's resources/).
 std::filesystem::path default_resources();
 
+
+// What app code asked for since the frame before ended: the scene load or open that this frame's
+// step 11 carried out (or tried to), and the orientation it set (the last one, when it set
+// several).
+struct FrameRequests {
+  std::uint64_t frame = 0;
+  std::optional<SceneRequest> scene;
+  std::optional<Orientation> orientation;
+};
 
 // The points of the frame where platform services do their part (see frame_loop.cpp).
 enum class FrameStep { input, platform_update, ui_events, simulation, render, commit };
@@ -119,9 +130,14 @@ class App {
   void keep_across_loads(Node& node);
   // A template file under resources/ (loaded once per App).
   Template template_file(const std::filesystem::path& relative);
+  // The path under resources/ of the template file whose stored tree `root` is; empty for any
+  // other node.
+  std::string template_file_of(const Node& root) const;
 
   // One frame of the loop.
   void run_frame();
+  // What app code asked for by the end of the last frame that ran (nothing before the first).
+  const FrameRequests& last_frame_requests() const { return last_frame_requests_; }
   void add_frame_step(FrameStep step, std::string name, std::function<void()> work);
   // Sends the pause (or resume) hooks. Sent between frames, what those hooks asked for (a quit, a
   // scene to open, nodes to destroy) is carried out before this returns, as step 11 does it,
@@ -196,6 +212,7 @@ class App {
   std::unique_ptr<RenderBackend> renderer_;
   std::vector<StepWork> steps_;
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;
+  FrameRequests last_frame_requests_;
   bool paused_ = false;
   bool quit_ = false;
   bool quit_requested_ = false;

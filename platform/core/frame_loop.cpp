@@ -64,7 +64,12 @@ void App::run_frame() {
   //     that commit. Quitting and opening a scene from app code are requests carried out here:
   //     nothing a hook calls frees code that is still running. What the hooks run here ask for
   //     waits for the next frame's step 11, except a quit, which happens here.
+  //     What app code asked for since the frame before is kept for the runner's dumps: the load
+  //     carried out here, the orientation it set.
+  FrameRequests requests{clock_.frame(), scenes_.pending_request(), std::nullopt};
   carry_out_requests();
+  requests.orientation = screen_.take_requested_orientation();
+  last_frame_requests_ = std::move(requests);
 }
 
 void App::run_steps(FrameStep step) {

@@ -55,6 +55,12 @@ void SceneManager::load(int build_index) {
   pending_ = build_index;
 }
 
+std::optional<SceneRequest> SceneManager::pending_request() const {
+  if (pending_scene_) return SceneRequest{SceneRequest::Kind::open, pending_scene_->name(), pending_scene_->build_index()};
+  if (pending_) return SceneRequest{SceneRequest::Kind::load, catalogue_.entry(*pending_).name, *pending_};
+  return std::nullopt;
+}
+
 std::unique_ptr<Scene> SceneManager::build(int build_index) const {
   const CatalogueEntry& entry = catalogue_.entry(build_index);
   return load_scene_file(app_, entry.file, entry.name, build_index);

@@ -19,6 +19,14 @@ class App;
 class Scene;
 using Json = nlohmann::json;
 
+// A scene that a load or an open asked for, waiting for the end of the frame.
+struct SceneRequest {
+  enum class Kind { load, open };
+  Kind kind = Kind::load;
+  std::string scene;
+  int build_index = -1;
+};
+
 class SceneManager {
  public:
   explicit SceneManager(App& app);
@@ -32,6 +40,8 @@ class SceneManager {
   void load(std::string_view name);
   void load(int build_index);
   bool load_pending() const { return pending_.has_value() || pending_scene_ != nullptr; }
+  // The load or open that step 11 of the frame is to carry out, or nullopt.
+  std::optional<SceneRequest> pending_request() const;
 
   // Open a scene now, replacing the current one (start-up, tests). Throw FileError when the
   // scene file cannot be used and Failure for a name or index not in the catalogue. Called from

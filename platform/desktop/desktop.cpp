@@ -68,9 +68,10 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
   try {
     flags = parse_run_flags(args);
   } catch (const BadArguments& bad) {
-    err << "rescue-ar: " << bad.message << "\n" << kRunUsage;
+    err << "rescue-ar: " << bad.message << "\n" << run_usage();
     return 2;
   }
+  if (print_info(flags, out)) return 0;
   auto recent = std::make_shared<RecentLog>();
   std::optional<App> app;
   // The recorder outlives the window, which records into it.
@@ -114,7 +115,7 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
       status = 1;
     }
   }
-  out << "rescue-ar: ran " << ran << " frames in the window; scene '" << app->scenes().current().name() << "'\n";
+  out << "rescue-ar: ran " << frames_text(ran) << " in the window; scene '" << app->scenes().current().name() << "'\n";
   app->quit();
   window.reset();
   return status;

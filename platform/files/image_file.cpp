@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "platform/core/failure.h"
+#include "platform/files/input_file.h"
 
 namespace platform {
 
@@ -58,8 +61,12 @@ void write_png(const std::filesystem::path& file, const Texture& picture) {
 }
 
 Texture read_png(const std::filesystem::path& file) {
-  File in{std::fopen(file.c_str(), "rb")};
-  if (!in.f) throw FileError(file.string() + ": cannot open the picture");
+  const int fd = open_input_file(file);
+  File in{::fdopen(fd, "rb")};
+  if (!in.f) {
+    ::close(fd);
+    throw FileError(file.string() + ": cannot open the picture");
+  }
   std::string error;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, png_failed, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

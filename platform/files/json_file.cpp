@@ -1,24 +1,8 @@
 #include "platform/files/json_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/failure.h"
 
 namespace platform {
-
-std::string read_file(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw FileError(file.string() + ": is a folder, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FileError(file.string() + ": cannot open: " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw FileError(file.string() + ": cannot read");
-  return bytes.str();
-}
 
 Json parse_json(const std::string& text, const std::string& source) {
   try {

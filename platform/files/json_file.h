@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files/input_file.h"
+
 namespace platform {
 
 using Json = nlohmann::json;
@@ -16,8 +18,6 @@ using Json = nlohmann::json;
 Json read_json_file(const std::filesystem::path& file);
 // Parses JSON text; `source` names it in errors.
 Json parse_json(const std::string& text, const std::string& source);
-// Reads a whole file as bytes; FileError when it cannot be read.
-std::string read_file(const std::filesystem::path& file);
 
 // A JSON pointer ("/nodes/0/name") from its parts.
 std::string json_pointer(const std::vector<std::string>& parts);

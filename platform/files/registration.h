@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/files/field_codec.h"
+#include "platform/files/field_writer.h"
 #include "platform/files/registry.h"
 
 namespace platform {
@@ -71,7 +72,8 @@ class TypeBuilder {
         },
         [member](const Component& from, Component& to, const Remap& r) {
           Codec<M>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, r);
-        }});
+        },
+        [member](const Component& c, Json& out) { FieldWriter<M>::write(static_cast<const T&>(c).*member, out); }});
     return *this;
   }
 
@@ -88,7 +90,8 @@ class TypeBuilder {
         },
         [get, set](const Component& from, Component& to, const Remap&) {
           (static_cast<T&>(to).*set)((static_cast<const T&>(from).*get)());
-        }});
+        },
+        [get](const Component& c, Json& out) { FieldWriter<M>::write((static_cast<const T&>(c).*get)(), out); }});
     return *this;
   }
 

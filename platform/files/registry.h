@@ -40,6 +40,8 @@ struct FieldInfo {
   std::string kind;
   std::function<void(Component&, const Json&, LoadContext&)> read;
   std::function<void(const Component&, Component&, const Remap&)> copy;
+  // Writes the field's value out (field_writer.h), for state dumps.
+  std::function<void(const Component&, Json&)> write;
 };
 
 struct HandlerInfo {

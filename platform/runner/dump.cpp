@@ -12,7 +12,10 @@
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
 #include "platform/core/failure.h"
+#include "platform/core/behaviour.h"
+#include "platform/files/field_writer.h"
 #include "platform/files/image_file.h"
+#include "platform/files/registry.h"
 #include "platform/render/render_backend.h"
 #include "platform/runner/script.h"
 #include "platform/core/scene.h"
@@ -30,17 +33,7 @@ void RecentLog::write(const LogLine& line) {
 
 namespace {
 
-// A float as the shortest decimal that reads back as the same float, so that 0.1f shows as 0.1
-// and not as the double nearest to it.
-Doc number(float v) {
-  if (v == 0.0f) return 0.0;  // no "-0.0" in the file
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  if (ec != std::errc()) return v;
-  double d = 0.0;
-  std::from_chars(text, end, d);
-  return d;
-}
+Doc number(float v) { return shortest_decimal(v); }
 
 Doc numbers(Vec3 v) { return Doc::array({number(v.x), number(v.y), number(v.z)}); }
 Doc numbers(Rect r) { return Doc::array({number(r.x), number(r.y), number(r.width), number(r.height)}); }
@@ -130,11 +123,29 @@ Doc widget(const Component& c) {
   return w;
 }
 
+// Base types' fields first, as a scene file would list them from the general to the particular.
+void add_fields(const TypeInfo& type, const Component& c, Doc& out) {
+  if (const TypeInfo* base = type.base_info()) add_fields(*base, c, out);
+  for (const auto& field : type.fields) {
+    if (!field.write) continue;
+    Json value;
+    field.write(c, value);
+    out[field.name] = Doc(value);
+  }
+}
+
+Doc behaviour_json(const Behaviour& b) {
+  Doc fields = Doc::object();
+  if (const TypeInfo* type = b.type_info()) add_fields(*type, b, fields);
+  return {{"type", b.type_name()}, {"enabled", b.enabled()}, {"fields", std::move(fields)}};
+}
+
 Doc node_json(const Node& n, bool kept) {
-  Doc components = Doc::array(), widgets = Doc::array();
+  Doc components = Doc::array(), widgets = Doc::array(), behaviours = Doc::array();
   for (const auto& c : n.components()) {
     components.push_back(c->type_name());
     if (Doc w = widget(*c); !w.is_null()) widgets.push_back(std::move(w));
+    if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) behaviours.push_back(behaviour_json(*b));
   }
   return {{"path", n.path()},
           {"name", n.name()},
@@ -147,7 +158,8 @@ Doc node_json(const Node& n, bool kept) {
           {"rotation", numbers(euler_from_rotation(n.transform().rotation()))},
           {"scale", numbers(n.transform().local_scale())},
           {"components", std::move(components)},
-          {"widgets", std::move(widgets)}};
+          {"widgets", std::move(widgets)},
+          {"behaviours", std::move(behaviours)}};
 }
 
 void add_nodes(const Node& n, bool kept, Doc& out) {
@@ -197,6 +209,17 @@ Doc prefs_json(const PreferenceStore& prefs) {
   return out;
 }
 
+Doc requests_json(const FrameRequests& r) {
+  Doc scene = nullptr, orientation = nullptr;
+  if (r.scene)
+    scene = {{"kind", r.scene->kind == SceneRequest::Kind::load ? "load" : "open"},
+             {"name", r.scene->scene},
+             {"build_index", r.scene->build_index}};
+  if (r.orientation)
+    orientation = {{"orientation", static_cast<int>(*r.orientation)}, {"orientation_name", orientation_name(*r.orientation)}};
+  return {{"frame", r.frame}, {"scene", std::move(scene)}, {"orientation", std::move(orientation)}};
+}
+
 Doc log_json(const std::vector<LogLine>& lines) {
   Doc out = Doc::array();
   for (const auto& l : lines)
@@ -213,6 +236,7 @@ Doc state_json(App& app, const std::vector<LogLine>& log) {
           {"time", app.clock().time()},
           {"screen", screen_json(app.screen())},
           {"device", device_json(app.device().pose())},
+          {"requests", requests_json(app.last_frame_requests())},
           {"nodes", nodes_json(app)},
           {"prefs", prefs_json(app.prefs())},
           {"log", log_json(log)}};

@@ -5,21 +5,21 @@
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <set>
+#include <string_view>
 
 #include "platform/core/scene.h"
+#include "platform/runner/output_folder.h"
+#include "platform/services/paths.h"
 #include "platform/services/settings.h"
+
+#ifndef RESCUE_AR_VERSION
+#error "RESCUE_AR_VERSION must name the trainer's version"
+#endif
 
 namespace platform {
 
-const char* const kRunUsage =
-    "usage: rescue-ar --headless [--frames N] [--dt SECONDS] [--scene NAME | --scene-file PATH]\n"
-    "                            [--data-dir DIR] [--room FILE] [--size WxH] [--script FILE]\n"
-    "                            [--screenshot FILE [--at SECONDS]] [--dump FILE]\n"
-    "       rescue-ar [--frames N] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--room FILE]\n"
-    "                 [--size WxH] [--dump FILE] [--record FILE]      (in a window)\n";
-
 namespace {
-
 
 // Beyond this a screenshot's buffer alone would take gigabytes.
 constexpr int kMaxScreenSide = 16384;
@@ -62,81 +62,235 @@ ScreenSize parse_size(const std::string& flag, const std::string& text) {
   return {side(0, x), side(x + 1, text.size())};
 }
 
-void check(const RunFlags& flags) {
+std::string named(const std::string& flag, const std::string& value, const char* what) {
+  if (value.empty()) throw BadArguments{flag + " needs " + what};
+  return value;
+}
+std::string file_name(const std::string& flag, const std::string& value) { return named(flag, value, "a file name"); }
+
+enum class Group { mode, run, phone, output };
+
+const char* group_title(Group group) {
+  switch (group) {
+    case Group::mode: return "Mode";
+    case Group::run: return "What runs";
+    case Group::phone: return "The phone";
+    case Group::output: return "Outputs";
+  }
+  return "";
+}
+
+struct FlagSpec {
+  std::string_view name;
+  // The value's placeholder; empty for a flag that takes none.
+  std::string_view value;
+  Group group;
+  bool headless_only;
+  // The one line --help shows.
+  std::string_view meaning;
+  void (*set)(RunFlags& flags, const std::string& flag, const std::string& value);
+};
+
+// The order of docs/runner.md, group by group.
+const FlagSpec kFlags[] = {
+    {"--headless", "", Group::mode, false, "run without a window, at a fixed frame step",
+     [](RunFlags& f, const std::string&, const std::string&) { f.headless = true; }},
+    {"--help", "", Group::mode, false, "print this help and exit",
+     [](RunFlags& f, const std::string&, const std::string&) { f.info = RunFlags::Info::help; }},
+    {"--version", "", Group::mode, false, "print the version and exit",
+     [](RunFlags& f, const std::string&, const std::string&) { f.info = RunFlags::Info::version; }},
+
+    {"--scene", "NAME", Group::run, false, "open the catalogue's scene of that name instead of build index 0",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.scene = named(flag, v, "a scene name"); }},
+    {"--scene-file", "PATH", Group::run, false, "open a scene file that need not be in the catalogue (build index -1)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.scene_file = file_name(flag, v); }},
+    {"--frames", "N", Group::run, false,
+     "frames to run, 0 or more (headless: 1; the window: until it is closed)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.frames = parse_count(flag, v); }},
+    {"--dt", "SECONDS", Group::run, true, "the fixed frame step, more than 0, at most 10 (1/60)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.dt = parse_seconds(flag, v); }},
+    {"--script", "FILE", Group::run, true,
+     "play a script (docs/scripts.md), to its last step or for --frames",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.script = file_name(flag, v); }},
+
+    {"--size", "WxH", Group::phone, false,
+     "the screen in pixels (1080x2340); wider than high: the phone in landscape",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.size = parse_size(flag, v); }},
+    {"--room", "FILE", Group::phone, false, "the simulated room (resources/rooms/room.json, docs/rooms.md)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.room = file_name(flag, v); }},
+    {"--data-dir", "DIR", Group::phone, false, "where the App keeps its data (made if missing; it must be writable)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.data_dir = named(flag, v, "a folder name"); }},
+
+    {"--screenshot", "FILE", Group::output, true, "write a PNG of the screen after the last frame",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.screenshot = file_name(flag, v); }},
+    {"--at", "SECONDS", Group::output, true,
+     "the --screenshot of the first frame at or past this game time",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.at = parse_game_time(flag, v); }},
+    {"--dump", "FILE", Group::output, false,
+     "write the state (docs/scripts.md) after the last frame, or as the window closes",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.dump = file_name(flag, v); }},
+    {"--record", "FILE", Group::output, false, "the window: write the session as a runner script to replay headless",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.record = file_name(flag, v); }},
+};
+
+const FlagSpec* find_flag(std::string_view name) {
+  for (const auto& f : kFlags)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+// "--frames=10" is the flag "--frames" with the value "10".
+std::pair<std::string, std::optional<std::string>> split(const std::string& arg) {
+  if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+  return {arg, std::nullopt};
+}
+
+// --help and --version answer whatever else is given; an argument that is the value of the flag
+// before it ("--scene --help") asks for neither.
+RunFlags::Info info_asked(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto [name, value] = split(args[i]);
+    const FlagSpec* spec = find_flag(name);
+    if (!spec || value) continue;
+    if (name == "--help") return RunFlags::Info::help;
+    if (name == "--version") return RunFlags::Info::version;
+    if (!spec->value.empty()) ++i;
+  }
+  return RunFlags::Info::none;
+}
+
+// The files a run reads and those it writes: writing one of them over another loses it.
+void check_files(const RunFlags& flags) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--screenshot", &flags.screenshot}, {"--dump", &flags.dump}, {"--record", &flags.record}};
+  const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
+      {"--scene-file", &flags.scene_file}, {"--script", &flags.script}, {"--room", &flags.room}};
+  const auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec_a, ec_b;
+    const auto pa = std::filesystem::weakly_canonical(a, ec_a), pb = std::filesystem::weakly_canonical(b, ec_b);
+    return !ec_a && !ec_b && pa == pb;
+  };
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [name, file] = outputs[i];
+    if (!*file) continue;
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+      if (*outputs[j].second && same(**file, **outputs[j].second))
+        throw BadArguments{std::string(name) + " and " + outputs[j].first + " name the same file '" + **file +
+                           "'; give each its own"};
+    for (const auto& [input, read] : inputs)
+      if (*read && same(**file, **read))
+        throw BadArguments{std::string(name) + " names the file that " + input + " reads ('" + **file +
+                           "'); writing it would lose it"};
+  }
+}
+
+void check(const RunFlags& flags, const std::set<std::string_view>& given) {
   if (flags.scene && flags.scene_file) throw BadArguments{"give --scene or --scene-file, not both"};
   if (flags.at && !flags.screenshot) throw BadArguments{"--at goes with --screenshot"};
-  for (const auto* file : {&flags.screenshot, &flags.script, &flags.dump, &flags.room, &flags.record})
-    if (*file && (*file)->empty()) throw BadArguments{"a file flag needs a file name"};
   if (flags.headless && flags.record)
     throw BadArguments{"--record goes with the window (it records what is done in it; the headless runner plays scripts)"};
-  if (!flags.headless) {
-    const std::pair<bool, const char*> headless_only[] = {{flags.dt_given, "--dt"},
-                                                          {flags.script.has_value(), "--script"},
-                                                          {flags.screenshot.has_value(), "--screenshot"},
-                                                          {flags.at.has_value(), "--at"}};
-    for (const auto& [given, name] : headless_only)
-      if (given) throw BadArguments{std::string(name) + " goes with --headless (the window runs on the wall clock)"};
+  if (!flags.headless)
+    for (const auto& f : kFlags)
+      if (f.headless_only && given.count(f.name))
+        throw BadArguments{std::string(f.name) + " goes with --headless (the window runs on the wall clock)"};
+  check_files(flags);
+}
+
+std::string flag_with_value(const FlagSpec& f) {
+  return std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value));
+}
+
+// "usage: rescue-ar --headless [--scene NAME] ..." wrapped under its first flag.
+std::string usage_line(const std::string& lead, bool headless, const std::string& tail) {
+  constexpr std::size_t kWidth = 100;
+  const std::string indent(lead.size() + 1, ' ');
+  std::string out = lead, line = lead;
+  for (const auto& f : kFlags) {
+    if (f.group == Group::mode || (f.headless_only && !headless)) continue;
+    const std::string item = " [" + flag_with_value(f) + "]";
+    if (line.size() + item.size() > kWidth) {
+      out += "\n" + indent.substr(1);
+      line = indent.substr(1);
+    }
+    out += item;
+    line += item;
   }
+  return out + tail + "\n";
 }
 
 }  // namespace
 
 RunFlags parse_run_flags(const std::vector<std::string>& args) {
   RunFlags flags;
+  flags.info = info_asked(args);
+  if (flags.info != RunFlags::Info::none) return flags;
+  std::set<std::string_view> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string flag = args[i];
-    std::optional<std::string> value;
-    if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = flag.substr(eq + 1);
-      flag = flag.substr(0, eq);
+    const auto [name, value] = split(args[i]);
+    const FlagSpec* spec = name.rfind("--", 0) == 0 ? find_flag(name) : nullptr;
+    if (!spec) throw BadArguments{"unknown argument '" + args[i] + "'"};
+    if (!given.insert(spec->name).second) throw BadArguments{name + " is given twice; give it once"};
+    if (spec->value.empty()) {
+      if (value) throw BadArguments{name + " takes no value"};
+      spec->set(flags, name, {});
+      continue;
     }
-    auto take = [&]() -> std::string {
-      if (value) return *value;
-      if (i + 1 >= args.size()) throw BadArguments{flag + " needs a value"};
-      return args[++i];
-    };
-    if (flag == "--headless" && !value) {
-      flags.headless = true;
-    } else if (flag == "--frames") {
-      flags.frames = parse_count(flag, take());
-    } else if (flag == "--dt") {
-      flags.dt = parse_seconds(flag, take());
-      flags.dt_given = true;
-    } else if (flag == "--scene") {
-      flags.scene = take();
-    } else if (flag == "--scene-file") {
-      flags.scene_file = take();
-    } else if (flag == "--data-dir") {
-      flags.data_dir = take();
-    } else if (flag == "--size") {
-      flags.size = parse_size(flag, take());
-    } else if (flag == "--screenshot") {
-      flags.screenshot = take();
-    } else if (flag == "--at") {
-      flags.at = parse_game_time(flag, take());
-    } else if (flag == "--script") {
-      flags.script = take();
-    } else if (flag == "--dump") {
-      flags.dump = take();
-    } else if (flag == "--room") {
-      flags.room = take();
-    } else if (flag == "--record") {
-      flags.record = take();
-    } else {
-      throw BadArguments{"unknown argument '" + args[i] + "'"};
-    }
-    if (flags.scene && flags.scene->empty()) throw BadArguments{"--scene needs a scene name"};
+    if (!value && i + 1 >= args.size()) throw BadArguments{name + " needs a value"};
+    spec->set(flags, name, value ? *value : args[++i]);
   }
-  check(flags);
+  check(flags, given);
   return flags;
+}
+
+std::string run_usage() {
+  return usage_line("usage: rescue-ar --headless", true, "") + usage_line("       rescue-ar", false, "   (in a window)") +
+         "       rescue-ar --help | --version\n";
+}
+
+std::string run_help() {
+  std::string out =
+      "rescue-ar: the Rescue AR trainer, in a window or headless (docs/runner.md)\n\n"
+      "usage: rescue-ar [flags]              in a window\n"
+      "       rescue-ar --headless [flags]   without one\n";
+  std::size_t width = 0;
+  for (const auto& f : kFlags) width = std::max(width, flag_with_value(f).size());
+  for (Group group : {Group::mode, Group::run, Group::phone, Group::output}) {
+    out += std::string("\n") + group_title(group) + ":\n";
+    for (const auto& f : kFlags) {
+      if (f.group != group) continue;
+      const std::string flag = flag_with_value(f);
+      out += "  " + flag + std::string(width - flag.size() + 2, ' ') + (f.headless_only ? "headless: " : "") +
+             std::string(f.meaning) + "\n";
+    }
+  }
+  out +=
+      "\nFlags take their value as the next argument or after '=' (--frames=10); each is given once.\n"
+      "Relative files and folders are read and written relative to the working directory.\n"
+      "Exit status: 0 the run completed; 1 an input or output that cannot be used; 2 bad arguments;\n"
+      "3 an expect of the script failed; 137 a script's kill step ended the process.\n";
+  return out;
+}
+
+std::string run_version() { return std::string("rescue-ar ") + RESCUE_AR_VERSION + "\n"; }
+
+bool print_info(const RunFlags& flags, std::ostream& out) {
+  switch (flags.info) {
+    case RunFlags::Info::none: return false;
+    case RunFlags::Info::help: out << run_help(); break;
+    case RunFlags::Info::version: out << run_version(); break;
+  }
+  return true;
+}
+
+std::string frames_text(long long frames) {
+  return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
 }
 
 void check_output_folder(const std::string& flag, const std::optional<std::string>& file) {
   if (!file) return;
-  const auto folder = std::filesystem::path(*file).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-    throw Refusal(flag + ": no folder '" + folder.string() + "' to write into");
+  if (const auto problem = output_folder_problem(std::filesystem::path(*file).parent_path()))
+    throw Refusal(flag + ": " + *problem);
 }
 
 AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks) {
@@ -162,16 +316,17 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
   options.log_sinks.insert(options.log_sinks.end(), sinks.begin(), sinks.end());
   if (flags.data_dir) options.data_dir = *flags.data_dir;
   if (flags.room) options.room = *flags.room;
-  if (!options.data_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.data_dir, ec);
-    if (ec || !std::filesystem::is_directory(options.data_dir))
-      throw Refusal("cannot use the data folder '" + options.data_dir.string() +
-                    "': " + (ec ? ec.message() : "not a folder"));
-  }
+  // The store writes its file there: a folder it cannot write would lose every value the run
+  // saves, so the run is refused before its first frame.
+  if (options.data_dir.empty()) options.data_dir = user_data_dir();
+  std::error_code ec;
+  std::filesystem::create_directories(options.data_dir, ec);
+  const std::string refused = "cannot use the data folder '" + options.data_dir.string() + "': ";
+  if (ec) throw Refusal(refused + ec.message());
+  if (!std::filesystem::is_directory(options.data_dir, ec)) throw Refusal(refused + "not a folder");
+  if (const auto why = cannot_write_in(options.data_dir)) throw Refusal(refused + "cannot write into it: " + *why);
   return options;
 }
-
 
 void set_screen_size(App& app, const RunFlags& flags) {
   if (!flags.size) return;

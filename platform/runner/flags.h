@@ -2,6 +2,10 @@
 // The command line of the trainer's runners (docs/runner.md): the headless runner and the window
 // share the flags that make sense for both. The command line is the platform's; no behaviour of
 // the app reads it.
+//
+// Adding a flag: a row in the table of flags.cpp (its name, value, group, the one line --help
+// shows and how its value is read into RunFlags), its field here, and its line in docs/runner.md.
+// Each flag is given once: two phones that need two values of a kind get a flag each.
 
 #include <iosfwd>
 #include <memory>
@@ -14,8 +18,6 @@
 
 namespace platform {
 
-extern const char* const kRunUsage;
-
 struct ScreenSize {
   int width = 0;
   int height = 0;
@@ -23,10 +25,12 @@ struct ScreenSize {
 
 struct RunFlags {
   bool headless = false;
+  // --help or --version: printed, and nothing runs.
+  enum class Info { none, help, version };
+  Info info = Info::none;
   // -1: the mode's default (1 headless; the window runs until it is closed).
   long long frames = -1;
   double dt = 1.0 / 60.0;
-  bool dt_given = false;
   std::optional<std::string> scene;
   std::optional<std::string> scene_file;
   std::optional<std::string> data_dir;
@@ -51,16 +55,27 @@ struct Refusal : std::runtime_error {
 };
 
 // `--headless` anywhere selects the headless runner; flags only it has are refused for the
-// window.
+// window. `--help` or `--version` anywhere (not as another flag's value) asks for that alone.
 RunFlags parse_run_flags(const std::vector<std::string>& args);
 
+// The short usage printed with bad arguments.
+std::string run_usage();
+// Every flag with its meaning, grouped as in docs/runner.md.
+std::string run_help();
+std::string run_version();
+// Prints the help or the version when the flags ask for one; true when they did.
+bool print_info(const RunFlags& flags, std::ostream& out);
+// "1 frame", "2 frames": for the summaries.
+std::string frames_text(long long frames);
+
 // The App's options from the settings and the flags; the sinks given see the log from the start.
+// Refusal when the data folder cannot be made or written.
 AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks);
 // A size wider than high is the phone held in landscape; the screen keeps the portrait size.
 void set_screen_size(App& app, const RunFlags& flags);
 // The scene catalogue, then the start scene: the file or the name given, else build index 0.
 void open_start_scene(App& app, const RunFlags& flags);
-// Refuses a file flag whose folder does not exist.
+// Refuses a file flag whose folder does not exist or cannot be written.
 void check_output_folder(const std::string& flag, const std::optional<std::string>& file);
 
 }  // namespace platform

@@ -22,6 +22,19 @@ std::string seconds(double s) {
   return text.str();
 }
 
+// What a run ran into; its exit status is the gravest of them (docs/runner.md).
+struct Troubles {
+  // An input or output that could not be used, or a script step that could not play.
+  bool stopped = false;
+  bool expects_failed = false;
+};
+
+int exit_status(const Troubles& t) {
+  if (t.stopped) return 1;
+  if (t.expects_failed) return 3;
+  return 0;
+}
+
 // One headless run, from a checked command line to its exit status.
 class Run {
  public:
@@ -40,7 +53,7 @@ class Run {
   void take_screenshot_at();
   void finish();
   void summarise();
-  int expect_status();
+  void list_failed_expects();
   bool needs_screenshots() const { return flags_.screenshot || (script_ && script_->takes_screenshots()); }
 
   const RunFlags& flags_;
@@ -126,19 +139,18 @@ void Run::finish() {
 
 void Run::summarise() {
   const Scene& scene = app().scenes().current();
-  out_ << "rescue-ar: ran " << ran_ << " frames (" << app().clock().time() << " s of game time); scene '"
+  out_ << "rescue-ar: ran " << frames_text(ran_) << " (" << app().clock().time() << " s of game time); scene '"
        << scene.name() << "' (build index " << scene.build_index() << ")";
   if (player_) out_ << "; " << player_->expects_played() << " expects, " << player_->failures().size() << " failed";
   out_ << "\n";
 }
 
 // Each failure was reported as it happened; the list again at the end saves scrolling back
-// through the log.
-int Run::expect_status() {
-  if (!player_ || player_->failures().empty()) return 0;
+// through the log, also when a fault stopped the script after them.
+void Run::list_failed_expects() {
+  if (!player_ || player_->failures().empty()) return;
   err_ << "rescue-ar: " << player_->failures().size() << " of " << player_->expects_played() << " expects failed:\n";
   for (const auto& f : player_->failures()) err_ << "  " << f << "\n";
-  return 3;
 }
 
 int Run::go(const RendererFactory& make_renderer) {
@@ -148,25 +160,26 @@ int Run::go(const RendererFactory& make_renderer) {
     err_ << "rescue-ar: " << e.what() << "\n";
     return 1;
   }
-  int status = 0;
+  Troubles troubles;
   try {
     run_frames();
   } catch (const std::exception& e) {
     err_ << "rescue-ar: " << e.what() << "; the run stops\n";
-    status = 1;
+    troubles.stopped = true;
   }
   // The outputs show the state the run ended in, also when a step stopped it.
   try {
     finish();
   } catch (const std::exception& e) {
     err_ << "rescue-ar: " << e.what() << "\n";
-    status = 1;
+    troubles.stopped = true;
   }
   summarise();
-  if (status == 0) status = expect_status();
+  list_failed_expects();
+  troubles.expects_failed = player_ && !player_->failures().empty();
   player_.reset();
   app().quit();
-  return status;
+  return exit_status(troubles);
 }
 
 }  // namespace
@@ -183,9 +196,10 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     headless_args.insert(headless_args.end(), args.begin(), args.end());
     flags = parse_run_flags(headless_args);
   } catch (const BadArguments& bad) {
-    err << "rescue-ar: " << bad.message << "\n" << kRunUsage;
+    err << "rescue-ar: " << bad.message << "\n" << run_usage();
     return 2;
   }
+  if (print_info(flags, out)) return 0;
   return Run(flags, out, err).go(make_renderer);
 }
 

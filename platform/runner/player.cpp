@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ostream>
+#include <iostream>
+#include <set>
+#include <type_traits>
+
+#include <unistd.h>
 
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
 #include "platform/core/failure.h"
+#include "platform/files/field_codec.h"
+#include "platform/files/registry.h"
 #include "platform/runner/dump.h"
+#include "platform/runner/output_folder.h"
 #include "platform/runner/script.h"
 #include "platform/core/scene.h"
 #include "platform/ui/graphic.h"
@@ -173,12 +180,19 @@ long long ScriptPlayer::run(const Step&, const OrientationStep& o) {
 }
 
 long long ScriptPlayer::run(const Step& s, const SafeAreaStep& a) {
+  const Screen& screen = app_.screen();
   if (!a.rect) {
+    const Insets& i = a.insets;
+    const int portrait_width = screen.landscape() ? screen.height() : screen.width();
+    const int portrait_height = screen.landscape() ? screen.width() : screen.height();
+    if (i.left + i.right > static_cast<float>(portrait_width) || i.top + i.bottom > static_cast<float>(portrait_height))
+      throw FileError(s.place + "/insets: the insets do not fit in the screen held in portrait (" +
+                      std::to_string(portrait_width) + " x " + std::to_string(portrait_height) +
+                      "): left and right are at most its width together, top and bottom at most its height");
     app_.screen().set_safe_area_insets(a.insets);
     return 0;
   }
   const Rect r = *a.rect;
-  const Screen& screen = app_.screen();
   if (r.x + r.width > static_cast<float>(screen.width()) || r.y + r.height > static_cast<float>(screen.height()))
     throw FileError(s.place + "/rect: the safe area does not fit in the screen (" + std::to_string(screen.width()) +
                     " x " + std::to_string(screen.height()) + ")");
@@ -215,6 +229,79 @@ long long ScriptPlayer::run(const Step& s, const ExpectStep& e) {
   return 0;
 }
 
+long long ScriptPlayer::run(const Step&, const SetPrefStep& p) {
+  PreferenceStore& prefs = app_.prefs();
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, int>)
+          prefs.set_int(p.key, v);
+        else if constexpr (std::is_same_v<V, float>)
+          prefs.set_float(p.key, v);
+        else
+          prefs.set_string(p.key, v);
+      },
+      p.value);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const DeletePrefStep& d) {
+  app_.prefs().delete_key(d.key);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step&, const TimeScaleStep& t) {
+  app_.clock().set_time_scale(t.scale);
+  return 0;
+}
+
+long long ScriptPlayer::run(const Step& s, const CallStep& c) {
+  Node* node = try_node(c.node);
+  if (!node)
+    throw FileError(s.place + "/node: no node at '" + c.node + "' in scene '" + app_.scenes().current().name() + "'");
+  Component* target = find_component_named(*node, c.component);
+  if (!target) throw FileError(s.place + "/component: node '" + c.node + "' has no " + c.component);
+  // The component's own type: a subclass may register the handler again.
+  const HandlerInfo* handler = target->type_info()->find_handler(c.handler);
+  const ArgValue arg = call_argument(s, c, handler->param);
+  app_.guarded(target, handler->name, [&] { handler->call(*target, arg); });
+  return 0;
+}
+
+ArgValue ScriptPlayer::call_argument(const Step& s, const CallStep& c, const ParamType& param) const {
+  if (param.kind != ArgKind::component) return c.arg;
+  Node* node = try_node(c.widget_node);
+  if (!node)
+    throw FileError(s.place + "/arg: no node at '" + c.widget_node + "' in scene '" +
+                    app_.scenes().current().name() + "'");
+  Component* widget = nullptr;
+  if (!c.widget_type.empty()) {
+    widget = find_component_named(*node, c.widget_type);
+  } else {
+    for (const auto& candidate : node->components())
+      if (param.accepts(*candidate)) {
+        widget = candidate.get();
+        break;
+      }
+  }
+  if (!widget || !param.accepts(*widget))
+    throw FileError(s.place + "/arg: node '" + c.widget_node + "' has no " +
+                    (c.widget_type.empty() ? param.component_label() : c.widget_type) + " to pass (" + c.component +
+                    "." + c.handler + " takes a " + param.component_label() + ")");
+  return Handle<Component>(widget);
+}
+
+long long ScriptPlayer::run(const Step& s, const KillStep&) {
+  // Every sink writes its lines through at once; what is still buffered elsewhere goes now, as
+  // a phone's log would have reached its reader. Nothing else runs: no quit hooks, no commit.
+  app_.log().warning("The process is killed (" + s.place + "): no quit hooks, no commit of the preference store");
+  if (options_.report) options_.report->flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  ::_exit(kKilledExitStatus);
+}
+
 Vec2 ScriptPlayer::resolve(const Step& s, const ScreenPoint& at) const {
   switch (at.kind) {
     case ScreenPoint::Kind::pixels: return at.value;
@@ -233,15 +320,17 @@ std::filesystem::path ScriptPlayer::output(const std::filesystem::path& file) co
 }
 
 void ScriptPlayer::check_output_folders() const {
+  // A script of a hundred screenshots into one folder tries it once.
+  std::set<std::filesystem::path> fine;
   for (const auto& step : script_.steps()) {
     const std::filesystem::path* file = nullptr;
     if (const auto* shot = std::get_if<ScreenshotStep>(&step.what)) file = &shot->file;
     if (const auto* d = std::get_if<DumpStep>(&step.what)) file = &d->file;
     if (!file) continue;
     const auto folder = output(*file).parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-      throw FileError(step.place + ": no folder '" + folder.string() + "' to write into");
+    if (fine.count(folder)) continue;
+    if (const auto problem = output_folder_problem(folder)) throw FileError(step.place + ": " + *problem);
+    fine.insert(folder);
   }
 }
 

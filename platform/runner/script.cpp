@@ -9,6 +9,7 @@
 
 #include "platform/files/json_file.h"
 #include "platform/files/json_reader.h"
+#include "platform/files/registry.h"
 
 namespace platform {
 
@@ -213,17 +214,114 @@ StepAction dump(JsonReader& r, const Json& j) { return DumpStep{output_file(r, j
 LogLevel level(JsonReader& r, const Json& j) {
   for (LogLevel l : {LogLevel::info, LogLevel::warning, LogLevel::error})
     if (j.is_string() && j.get<std::string>() == level_name(l)) return l;
+  if (j.is_string()) r.fail("no log level " + j.dump() + " (the levels: info, warning, error)");
   expected(r, "a log level (info, warning, error)", j);
+}
+
+PrefValue typed_value(JsonReader& r, const Json& j, const std::string& key) {
+  PathScope at(r, key);
+  if (key == "int") return read<int>(r, j[key]);
+  if (key == "float") {
+    const auto v = read<float>(r, j[key]);
+    if (!std::isfinite(v)) r.fail("a float preference is a finite number");
+    return v;
+  }
+  return read<std::string>(r, j[key]);
 }
 
 std::optional<PrefValue> pref_value(JsonReader& r, const Json& j) {
   const std::string key = one_of(r, j, {"int", "float", "string", "absent"});
+  if (key != "absent") return typed_value(r, j, key);
   PathScope at(r, key);
-  if (key == "int") return read<int>(r, j[key]);
-  if (key == "float") return read<float>(r, j[key]);
-  if (key == "string") return read<std::string>(r, j[key]);
   if (!read<bool>(r, j[key])) r.fail("absent is true (leave it out otherwise)");
   return std::nullopt;
+}
+
+StepAction set_pref(JsonReader& r, const Json& j) {
+  r.object(j, {"key", "int", "float", "string"});
+  SetPrefStep p;
+  r.required(j, "key", p.key);
+  p.value = typed_value(r, j, one_of(r, j, {"int", "float", "string"}));
+  return p;
+}
+
+StepAction delete_pref(JsonReader& r, const Json& j) { return DeletePrefStep{read<std::string>(r, j)}; }
+
+StepAction time_scale(JsonReader& r, const Json& j) {
+  const auto scale = read<float>(r, j);
+  // 0 holds game time; far beyond 100 a frame step jumps over whatever a script could watch.
+  if (!(scale >= 0.0f && scale <= 100.0f)) r.fail("a time scale is from 0 to 100");
+  return TimeScaleStep{scale};
+}
+
+// The argument as the handler's parameter takes it, or the refusal that names both kinds.
+void call_argument(JsonReader& r, const Json& j, const std::string& label, const ParamType& param, CallStep& c) {
+  const auto refuse = [&] { r.fail(label + " takes " + arg_kind_name(param.kind) + ", not " + json_type_name(j)); };
+  switch (param.kind) {
+    case ArgKind::integer:
+      if (!j.is_number_integer()) refuse();
+      c.arg = read<int>(r, j);
+      return;
+    case ArgKind::boolean:
+      if (!j.is_boolean()) refuse();
+      c.arg = j.get<bool>();
+      return;
+    case ArgKind::number:
+      if (!j.is_number()) refuse();
+      c.arg = read<float>(r, j);
+      return;
+    case ArgKind::text:
+      if (!j.is_string()) refuse();
+      c.arg = j.get<std::string>();
+      return;
+    case ArgKind::component: {
+      if (!j.is_string() && !j.is_object()) refuse();
+      const auto ref = read_component_ref(j, r, "a widget: a node path or {\"node\", \"component\"}");
+      c.widget_node = ref->path;
+      c.widget_type = ref->type;
+      return;
+    }
+    case ArgKind::none: break;
+  }
+}
+
+StepAction call(JsonReader& r, const Json& j) {
+  r.object(j, {"node", "component", "handler", "arg"});
+  CallStep c;
+  {
+    PathScope at(r, "node");
+    if (!j.contains("node")) r.fail("missing: a call names its node");
+    c.node = node_path(r, j["node"]);
+  }
+  r.required(j, "component", c.component);
+  r.required(j, "handler", c.handler);
+  const TypeInfo* type = Registry::global().find(c.component);
+  if (!type) {
+    PathScope at(r, "component");
+    r.fail("no component type '" + c.component + "'");
+  }
+  const HandlerInfo* handler = type->find_handler(c.handler);
+  if (!handler) {
+    PathScope at(r, "handler");
+    r.fail(c.component + " has no handler '" + c.handler + "'");
+  }
+  const std::string label = c.component + "." + c.handler;
+  if (handler->param.kind == ArgKind::none) {
+    if (j.contains("arg")) {
+      PathScope at(r, "arg");
+      r.fail(label + " takes no argument");
+    }
+    return c;
+  }
+  if (!j.contains("arg")) r.fail(label + " takes " + arg_kind_name(handler->param.kind) + ": give its \"arg\"");
+  PathScope at(r, "arg");
+  call_argument(r, j["arg"], label, handler->param, c);
+  return c;
+}
+
+StepAction kill(JsonReader& r, const Json& j) {
+  r.object(j, {});
+  return KillStep{};
 }
 
 struct ExpectForm {
@@ -308,6 +406,11 @@ const Action kActions[] = {
     {"screenshot", screenshot},
     {"dump", dump},
     {"expect", [](JsonReader& r, const Json& j) -> StepAction { return expect(r, j); }},
+    {"set_pref", set_pref},
+    {"delete_pref", delete_pref},
+    {"time_scale", time_scale},
+    {"call", call},
+    {"kill", kill},
 };
 
 std::string action_names() {

@@ -1,8 +1,13 @@
 #pragma once
 // Scripts for the headless runner (docs/scripts.md): steps played in order on one App between
 // frames. A script is read and checked whole before anything plays; the player then runs the
-// frames its waits and taps ask for, works input, the screen and the device, writes screenshots
-// and state dumps, and checks expectations.
+// frames its waits and taps ask for, works input, the screen and the device, the preference
+// store, the clock and the app's handlers, writes screenshots and state dumps, and checks
+// expectations.
+//
+// Adding an action: its step type below and in StepAction, its reader in the table of
+// script.cpp (everything that can be checked before the first frame is checked there), its
+// run() in the player (player.cpp), and its row in docs/scripts.md.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,8 +22,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/services/log.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
+#include "platform/services/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/services/input.h"
 #include "platform/services/screen.h"
@@ -28,6 +34,7 @@ namespace platform {
 class App;
 class Node;
 class RecentLog;
+struct ParamType;
 using Json = nlohmann::json;
 
 // Where a touch or a tap lands: screen pixels, fractions of the screen, or the centre of a node's
@@ -100,8 +107,38 @@ struct ExpectStep {
   std::optional<PrefValue> value;
 };
 
+struct SetPrefStep {
+  std::string key;
+  PrefValue value;
+};
+struct DeletePrefStep {
+  std::string key;
+};
+struct TimeScaleStep {
+  float scale = 1.0f;
+};
+// Runs a handler of a component on a node, as a binding of a scene file does. The type and its
+// handler are checked against the registry when the script is read, the argument against the
+// handler's parameter; the node (and a widget passed) are found when the step plays.
+struct CallStep {
+  std::string node;
+  std::string component;
+  std::string handler;
+  // The argument of an integer, boolean, number or string parameter.
+  ArgValue arg;
+  // The widget passed to a widget parameter: its node and, optionally, its registered type.
+  std::string widget_node;
+  std::string widget_type;
+};
+// Ends the process as a phone that is killed ends: no quit hooks, no commit of the store.
+struct KillStep {};
+
 using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
-                                TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep>;
+                                TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep,
+                                SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep>;
+
+// The exit status of a process ended by a kill step, as a shell reports one killed by SIGKILL.
+constexpr int kKilledExitStatus = 137;
 
 struct Step {
   std::size_t index = 0;
@@ -180,8 +217,14 @@ class ScriptPlayer {
   long long run(const Step& s, const ScreenshotStep& shot);
   long long run(const Step& s, const DumpStep& d);
   long long run(const Step& s, const ExpectStep& e);
+  long long run(const Step& s, const SetPrefStep& p);
+  long long run(const Step& s, const DeletePrefStep& d);
+  long long run(const Step& s, const TimeScaleStep& t);
+  long long run(const Step& s, const CallStep& c);
+  [[noreturn]] long long run(const Step& s, const KillStep& k);
 
   Vec2 resolve(const Step& s, const ScreenPoint& at) const;
+  ArgValue call_argument(const Step& s, const CallStep& c, const ParamType& param) const;
   std::filesystem::path output(const std::filesystem::path& file) const;
   void check_output_folders() const;
   // Why the expectation does not hold, or nullopt when it does.

@@ -1,8 +1,17 @@
 #include "platform/services/screen.h"
 
+#include <utility>
+
 #include "platform/core/failure.h"
 
 namespace platform {
+
+void Screen::set_orientation(Orientation orientation) {
+  orientation_ = orientation;
+  if (guard_depth_ && *guard_depth_ > 0) requested_ = orientation;
+}
+
+std::optional<Orientation> Screen::take_requested_orientation() { return std::exchange(requested_, std::nullopt); }
 
 bool Screen::landscape() const {
   return orientation_ == Orientation::landscape_left || orientation_ == Orientation::landscape_right;

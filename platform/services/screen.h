@@ -2,6 +2,8 @@
 // The phone's screen: logical size in pixels (origin bottom-left, y up), orientation, safe area
 // and whether the platform counts as mobile. Set by the window, a script or a test.
 
+#include <optional>
+
 #include "platform/core/math.h"
 
 namespace platform {
@@ -26,7 +28,11 @@ class Screen {
   void set_portrait_size(int width, int height);
 
   Orientation orientation() const { return orientation_; }
-  void set_orientation(Orientation orientation) { orientation_ = orientation; }
+  void set_orientation(Orientation orientation);
+  // An orientation set while app code runs (`*guard_depth` above 0, App::running_app_code) is
+  // the app's request: kept, to the same value or not, until it is taken.
+  void watch_app_code(const int* guard_depth) { guard_depth_ = guard_depth; }
+  std::optional<Orientation> take_requested_orientation();
   bool landscape() const;
 
   // The part of the screen that nothing covers, in the current orientation.
@@ -43,6 +49,8 @@ class Screen {
   int portrait_width_ = 1080;
   int portrait_height_ = 2340;
   Orientation orientation_ = Orientation::portrait;
+  const int* guard_depth_ = nullptr;
+  std::optional<Orientation> requested_;
   Insets insets_;
   bool mobile_ = true;
 };

@@ -75,7 +75,7 @@ void Settings::read_file(const std::filesystem::path& file, Log& log) {
     const std::string key = eq == std::string::npos ? std::string{} : trim(content.substr(0, eq));
     auto bad = [&](const std::string& why) {
       log.error(file.string() + ", line " + std::to_string(number) + ": " + why +
-                "; nothing of this file is used, the default settings are");
+                "; nothing of this file is used, the default settings are used instead");
     };
     if (eq == std::string::npos || key.empty()) {
       bad("expected 'key = value'");

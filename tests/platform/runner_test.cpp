@@ -1,11 +1,16 @@
-// The headless runner: flags, exit status and messages; screen sizes, screenshots, rooms and a
-// missing renderer.
+// The headless runner: flags, help and version, exit status and messages; input files and output
+// folders that cannot be used; screen sizes, screenshots, rooms and a missing renderer.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -157,9 +162,9 @@ TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
       {{"--at", "1"}, "--at goes with --screenshot"},
       {{"--screenshot", "a.png", "--at", "-1"}, "--at takes a game time in seconds (0 or more), not '-1'"},
       {{"--screenshot", "a.png", "--at", "inf"}, "--at takes a game time"},
-      {{"--screenshot="}, "a file flag needs a file name"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--dump"}, "--dump needs a value"},
-      {{"--room", ""}, "a file flag needs a file name"},
+      {{"--room", ""}, "--room needs a file name"},
       {{"--record", "session.json"}, "--record goes with the window"},
   };
   for (const auto& c : cases) {
@@ -305,5 +310,250 @@ TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
     EXPECT_NE(r.err.find("rescue-ar: no renderer for the screenshots asked for: no EGL display"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// --- The command line: help, version, refusals -----------------------------------------------------
+
+namespace {
+
+const std::string kDocs = kData + "/../../docs";
+
+// The flag names of docs/runner.md's "Flags" section by group ("### Mode" ...), in the order of
+// the doc.
+std::vector<std::pair<std::string, std::vector<std::string>>> documented_flags() {
+  std::ifstream in(kDocs + "/runner.md");
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  bool in_flags = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) in_flags = line == "## Flags";
+    if (!in_flags) continue;
+    if (line.rfind("### ", 0) == 0) groups.push_back({line.substr(4), {}});
+    if (line.rfind("| `--", 0) == 0 && !groups.empty()) {
+      const auto name = line.substr(3, line.find_first_of(" `", 3) - 3);
+      groups.back().second.push_back(name);
+    }
+  }
+  return groups;
+}
+
+// The same of --help: "Group:" lines, then "  --flag VALUE  meaning" lines.
+std::vector<std::pair<std::string, std::vector<std::string>>> helped_flags(const std::string& help) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != ' ' && line.back() == ':') groups.push_back({line, {}});
+    if (line.rfind("  --", 0) == 0 && !groups.empty()) {
+      groups.back().second.push_back(line.substr(2, line.find(' ', 2) - 2));
+      EXPECT_GT(line.find("  ", line.find(' ', 2)), 0u) << "no meaning on: " << line;
+    }
+  }
+  for (auto& [title, flags] : groups) title.pop_back();
+  return groups;
+}
+
+}  // namespace
+
+TEST(Runner, HelpListsEveryDocumentedFlagByGroupAndVersionNamesIt) {
+  const auto documented = documented_flags();
+  ASSERT_EQ(documented.size(), 4u) << "the groups of docs/runner.md";
+  for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"--frames", "ten", "--help"},
+                           std::vector<std::string>{"--dt=1", "--help", "--colour"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(helped_flags(r.out), documented) << r.out;
+    EXPECT_EQ(r.out.find("Loaded scene"), std::string::npos);
+  }
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("rescue-ar ", 0), 0u) << version.out;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version.out.at(10)))) << version.out;
+  EXPECT_EQ(version.out.back(), '\n');
+  // A flag's value is its value, even when it reads like --help.
+  const Outcome value = run({"--scene", "--help"});
+  EXPECT_EQ(value.status, 1);
+  EXPECT_NE(value.err.find("no scene named '--help'"), std::string::npos) << value.err;
+}
+
+TEST(Runner, TheWindowAnswersHelpAndVersionWithoutADisplay) {
+  for (const char* flag : {"--help", "--version"}) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + RESCUE_AR_BINARY +
+                                "' " + flag + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << flag;
+  }
+}
+
+TEST(Runner, CommandLinesThatCannotBeMeantAreRefusedNamingTheProblem) {
+  Scratch dir("rescue-ar-runner-meant");
+  const std::string script = dir / "script.json";
+  std::ofstream(script) << R"({"steps": []})";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--frames", "2", "--frames", "3"}, "--frames is given twice; give it once"},
+      {{"--frames=2", "--frames", "2"}, "--frames is given twice"},
+      {{"--dump", dir / "a.json", "--size", "10x10", "--dump=" + dir / "b.json"}, "--dump is given twice"},
+      {{"--data-dir", ""}, "--data-dir needs a folder name"},
+      {{"--data-dir="}, "--data-dir needs a folder name"},
+      {{"--scene-file", ""}, "--scene-file needs a file name"},
+      {{"--script="}, "--script needs a file name"},
+      {{"--scene", ""}, "--scene needs a scene name"},
+      {{"--help=me"}, "--help takes no value"},
+      {{"--screenshot", dir / "same", "--dump", dir / "same"},
+       "--screenshot and --dump name the same file '" + dir / "same" + "'; give each its own"},
+      {{"--screenshot", dir / "x/../same", "--dump", dir / "same"}, "--screenshot and --dump name the same file"},
+      {{"--script", script, "--dump", script}, "--dump names the file that --script reads ('" + script + "')"},
+      {{"--room", dir / "room.json", "--screenshot", dir / "room.json"}, "--screenshot names the file that --room reads"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: rescue-ar --headless"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(std::ifstream(script).peek(), '{') << "the script is left as it was";
+}
+
+namespace {
+
+bool can_make_a_file_in(const std::filesystem::path& folder) {
+  const auto probe = folder / "probe";
+  const bool made = static_cast<bool>(std::ofstream(probe));
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  return made;
+}
+
+// A folder that takes no new file: one without write permission, or, for root, whom permissions
+// do not stop, /sys (sysfs makes no files). Empty when there is none.
+std::string unwritable_folder(const Scratch& dir) {
+  const auto locked = dir.path / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (!can_make_a_file_in(locked)) return locked.string();
+  if (std::filesystem::is_directory("/sys") && !can_make_a_file_in("/sys")) return "/sys";
+  return {};
+}
+
+}  // namespace
+
+TEST(Runner, FoldersThatCannotBeWrittenAreNamedWithTheirReasonBeforeTheFirstFrame) {
+  Scratch dir("rescue-ar-runner-locked");
+  const std::string locked = unwritable_folder(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here refuses a new file";
+  const std::string shoot = dir / "shoot.json";
+  std::ofstream(shoot) << R"({"steps": [{"wait": {"frames": 1}}, {"screenshot": ")" + locked + R"(/a.png"}]})";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--data-dir", locked}, "cannot use the data folder '" + locked + "': cannot write into it: "},
+      {{"--data-dir", dir / "data", "--screenshot", locked + "/shot.png"},
+       "--screenshot: cannot write into the folder '" + locked + "': "},
+      {{"--data-dir", dir / "data", "--dump", locked + "/state.json"}, "--dump: cannot write into the folder '" + locked + "': "},
+      {{"--data-dir", dir / "data", "--script", shoot},
+       shoot + ": at /steps/1/screenshot: cannot write into the folder '" + locked + "': "},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Loaded scene"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  std::filesystem::permissions(dir.path / "locked", std::filesystem::perms::owner_all);
+}
+
+TEST(Runner, OnlyRegularInputFilesOfASaneSizeAreRead) {
+  Scratch dir("rescue-ar-runner-inputs");
+  const std::string pipe = dir / "pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string big = dir / "big.json";
+  std::ofstream(big) << "{";
+  std::filesystem::resize_file(big, kMaxInputBytes + 1);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--scene-file", "/dev/zero"}, "/dev/zero: is a character device, not a regular file"},
+      {{"--scene-file", pipe}, pipe + ": is a named pipe, not a regular file"},
+      {{"--scene-file", big}, big + ": is larger than 64 MiB, more than an input file may be"},
+      {{"--scene-file", dir.path.string()}, dir.path.string() + ": is a folder, not a file"},
+      {{"--script", pipe}, pipe + ": is a named pipe, not a regular file"},
+      {{"--room", "/dev/zero"}, "/dev/zero: is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", dir / "data"});
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+namespace {
+
+// Sets an environment variable for a test's life.
+struct ScopedEnv {
+  std::string name;
+  std::optional<std::string> before;
+  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) {
+    if (const char* v = std::getenv(name.c_str())) before = v;
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (before)
+      setenv(name.c_str(), before->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
+}  // namespace
+
+TEST(Runner, SettingsCatalogueAndTemplateFilesAreReadOnlyWhenRegular) {
+  Scratch dir("rescue-ar-runner-pipes");
+  // A settings file that is a named pipe is reported and the defaults apply.
+  Scratch config("rescue-ar-runner-config");
+  std::filesystem::create_directories(config.path / "rescue-ar");
+  ASSERT_EQ(::mkfifo((config / "rescue-ar/settings.conf").c_str(), 0600), 0);
+  {
+    const ScopedEnv home("XDG_CONFIG_HOME", config.path.string());
+    const Outcome r = run({"--data-dir", dir / "data"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("error: " + config / "rescue-ar/settings.conf" +
+                         ": is a named pipe, not a regular file; the default settings are used"),
+              std::string::npos)
+        << r.err;
+  }
+
+  // Resources whose catalogue is a named pipe, and resources whose scene takes a template file
+  // that is one.
+  Scratch pipes("rescue-ar-runner-catalogue");
+  std::filesystem::create_directories(pipes.path / "scenes");
+  ASSERT_EQ(::mkfifo((pipes / "scenes/catalogue.json").c_str(), 0600), 0);
+  Scratch templates("rescue-ar-runner-templates");
+  std::filesystem::create_directories(templates.path / "scenes");
+  std::filesystem::create_directories(templates.path / "templates");
+  std::ofstream(templates / "scenes/catalogue.json") << R"({"scenes": [{"name": "spawner", "file": "spawner.json"}]})";
+  std::ofstream(templates / "scenes/spawner.json")
+      << R"({"nodes": [{"name": "Spawner", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "templates/dot.json"}}}]}]})";
+  ASSERT_EQ(::mkfifo((templates / "templates/dot.json").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {pipes.path.string(), pipes / "scenes/catalogue.json: is a named pipe, not a regular file"},
+      {templates.path.string(), templates / "templates/dot.json: is a named pipe, not a regular file"},
+  };
+  for (const auto& [resources, message] : cases) {
+    const ScopedEnv env("RESCUE_AR_RESOURCES", resources);
+    const Outcome r = run({"--data-dir", dir / "data", "--room", kData + "/rooms/room.json"});
+    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err << r.out;
   }
 }

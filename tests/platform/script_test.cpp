@@ -133,11 +133,54 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
       {R"({"steps": [{"expect": {"text": "A"}}]})", "at /steps/0/expect/equals: missing"},
       {R"({"steps": [{"expect": {"text": "A", "equals": 3}}]})", "at /steps/0/expect/equals: expected a string, got an integer"},
       {R"({"steps": [{"expect": {"log": ""}}]})", "at /steps/0/expect/log: a text to look for is not empty"},
-      {R"({"steps": [{"expect": {"log": "x", "level": "debug"}}]})", "at /steps/0/expect/level: expected a log level"},
+      {R"({"steps": [{"expect": {"log": "x", "level": "debug"}}]})", "at /steps/0/expect/level: no log level \"debug\" (the levels: info, warning, error)"},
       {R"({"steps": [{"expect": {"pref": "k"}}]})", "at /steps/0/expect: give one of int, float, string, absent"},
       {R"({"steps": [{"expect": {"pref": "k", "int": 1.5}}]})", "at /steps/0/expect/int: expected an integer, got a number"},
       {R"({"steps": [{"expect": {"pref": "k", "int": 1, "string": "1"}}]})", "at /steps/0/expect: give one of int, float"},
       {R"({"steps": [{"expect": {"pref": "k", "absent": false}}]})", "at /steps/0/expect/absent: absent is true"},
+      {R"({"steps": [{"set_pref": {"int": 1}}]})", "at /steps/0/set_pref/key: missing"},
+      {R"({"steps": [{"set_pref": {"key": "k"}}]})", "at /steps/0/set_pref: give one of int, float, string"},
+      {R"({"steps": [{"set_pref": {"key": "k", "int": 1, "float": 2}}]})",
+       "at /steps/0/set_pref: give one of int, float, string, not both int and float"},
+      {R"({"steps": [{"set_pref": {"key": "k", "int": "1"}}]})", "at /steps/0/set_pref/int: expected an integer, got a string"},
+      {R"({"steps": [{"set_pref": {"key": "k", "absent": true}}]})", "at /steps/0/set_pref/absent: unknown key 'absent'"},
+      {R"({"steps": [{"delete_pref": 3}]})", "at /steps/0/delete_pref: expected a string, got an integer"},
+      {R"({"steps": [{"time_scale": -1}]})", "at /steps/0/time_scale: a time scale is from 0 to 100"},
+      {R"({"steps": [{"time_scale": 1000}]})", "at /steps/0/time_scale: a time scale is from 0 to 100"},
+      {R"({"steps": [{"time_scale": "fast"}]})", "at /steps/0/time_scale: expected a number, got a string"},
+      {R"({"steps": [{"call": {"component": "Target", "handler": "Hit"}}]})",
+       "at /steps/0/call/node: missing: a call names its node"},
+      {R"({"steps": [{"call": {"node": "Manager", "handler": "Hit"}}]})", "at /steps/0/call/component: missing"},
+      {R"({"steps": [{"call": {"node": "A//B", "component": "Target", "handler": "Hit"}}]})",
+       "at /steps/0/call/node: 'A//B' is not a node path"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Nothing", "handler": "Hit"}}]})",
+       "at /steps/0/call/component: no component type 'Nothing'"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Miss"}}]})",
+       "at /steps/0/call/handler: Target has no handler 'Miss'"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Hit", "arg": 1}}]})",
+       "at /steps/0/call/arg: Target.Hit takes no argument"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Count"}}]})",
+       "at /steps/0/call: Target.Count takes an integer: give its \"arg\""},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Count", "arg": "3"}}]})",
+       "at /steps/0/call/arg: Target.Count takes an integer, not a string"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Count", "arg": 1.5}}]})",
+       "at /steps/0/call/arg: Target.Count takes an integer, not a number"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Count", "arg": 1e12}}]})",
+       "at /steps/0/call/arg: Target.Count takes an integer, not a number"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Flag", "arg": 1}}]})",
+       "at /steps/0/call/arg: Target.Flag takes a boolean, not an integer"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Level", "arg": "2"}}]})",
+       "at /steps/0/call/arg: Target.Level takes a number, not a string"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Say", "arg": null}}]})",
+       "at /steps/0/call/arg: Target.Say takes a string, not null"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Take", "arg": true}}]})",
+       "at /steps/0/call/arg: Target.Take takes a widget, not a boolean"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Take", "arg": {"node": 1}}}]})",
+       "at /steps/0/call/arg: expected a widget: a node path or {\"node\", \"component\"}, got an object"},
+      {R"({"steps": [{"call": {"node": "Manager", "component": "Target", "handler": "Hit", "with": 1}}]})",
+       "at /steps/0/call/with: unknown key 'with'"},
+      {R"({"steps": [{"kill": {"now": true}}]})", "at /steps/0/kill/now: unknown key 'now'"},
+      {R"({"steps": [{"kill": 1}]})", "at /steps/0/kill: expected an object, got an integer"},
   };
   TempDir dir;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -593,7 +636,7 @@ TEST(ScriptRunner, ScriptsThatCannotBeUsedAreRefused) {
     EXPECT_EQ(r.status, 1) << c.script;
     EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
     if (c.ran)
-      EXPECT_NE(r.out.find("ran 1 frames"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("ran 1 frame ("), std::string::npos) << r.out;
     else
       EXPECT_EQ(r.out, "");
   }
