@@ -42,7 +42,13 @@ App::App(AppOptions options)
 
 std::shared_ptr<PreferenceBackend> App::open_preferences() {
   if (options_.preferences) return options_.preferences;
-  if (options_.data_dir.empty()) options_.data_dir = user_data_dir();
+  if (options_.data_dir.empty()) {
+    const auto user_data = user_data_dir();
+    // A folder under wherever the app was started would scatter the progress over the disk.
+    if (!user_data)
+      throw Failure("there is no data folder: neither XDG_DATA_HOME nor HOME is set (set one of them, or name a data folder: --data-dir, the data_dir setting)");
+    options_.data_dir = *user_data;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options_.data_dir, ec);
   return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_);
