@@ -9,6 +9,7 @@
 #include "platform/files/json_file.h"
 #include "platform/core/node.h"
 #include "platform/services/paths.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/prefs/sqlite_backend.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
@@ -51,7 +52,8 @@ std::shared_ptr<PreferenceBackend> App::open_preferences() {
   }
   std::error_code ec;
   std::filesystem::create_directories(options_.data_dir, ec);
-  return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_);
+  folder_lock_ = FolderLock::take(options_.data_dir, log_);
+  return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_, folder_lock_ != nullptr);
 }
 
 App::~App() {
