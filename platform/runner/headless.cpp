@@ -41,6 +41,7 @@ class Run {
   void finish();
   void summarise();
   int expect_status();
+  int unsaved_status(int status);
   bool needs_screenshots() const { return flags_.screenshot || (script_ && script_->takes_screenshots()); }
 
   const RunFlags& flags_;
@@ -166,7 +167,16 @@ int Run::go(const RendererFactory& make_renderer) {
   if (status == 0) status = expect_status();
   player_.reset();
   app().quit();
-  return status;
+  return unsaved_status(status);
+}
+
+// After the quit, whose commit was the last chance to save them. Lost values outweigh a failed
+// expect; a run that could not go on says so first.
+int Run::unsaved_status(int status) {
+  const PreferenceStore& prefs = app().prefs();
+  if (!prefs.has_unsaved_values()) return status;
+  err_ << "rescue-ar: values of this run were not saved: " << prefs.saving_failure() << "\n";
+  return status == 1 ? 1 : 4;
 }
 
 }  // namespace
