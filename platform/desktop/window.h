@@ -3,7 +3,8 @@
 // the app sets them), scaled to the window and letterboxed when the user gives the window another
 // shape. The mouse is finger 0; holding Ctrl when pressing adds finger 1 mirrored through the
 // screen's centre (pinch and twist); keys move the simulated phone; typing, Return and Escape go to
-// the focused input field; F1 shows the controls; N toggles a notch-shaped safe area.
+// the focused input field; F1 shows the controls; N toggles a notch-shaped safe area. While the
+// preference store cannot save, a banner over the screen says so.
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,7 @@ class DesktopWindow final : public FrameWindow {
   void key(int keycode, bool down);
   void move_phone(double seconds);
   void help();
+  void saving_banner();
 
   App& app_;
   SDL_Window* window_ = nullptr;
