@@ -9,6 +9,7 @@
 #include "platform/files/json_file.h"
 #include "platform/core/node.h"
 #include "platform/services/paths.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/prefs/sqlite_backend.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
@@ -43,10 +44,11 @@ App::App(AppOptions options)
 
 std::shared_ptr<PreferenceBackend> App::open_preferences() {
   if (options_.preferences) return options_.preferences;
-  if (options_.data_dir.empty()) options_.data_dir = user_data_dir();
+  if (options_.data_dir.empty()) options_.data_dir = required_user_data_dir();
   std::error_code ec;
   std::filesystem::create_directories(options_.data_dir, ec);
-  return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_);
+  folder_lock_ = FolderLock::take(options_.data_dir, log_);
+  return SqliteBackend::open(options_.data_dir / "preferences.sqlite", log_, folder_lock_ != nullptr);
 }
 
 App::~App() {

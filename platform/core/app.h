@@ -27,6 +27,7 @@ namespace platform {
 
 class Camera;
 class Device;
+class FolderLock;
 class Lifecycle;
 class RenderBackend;
 class Resources;
@@ -38,6 +39,8 @@ struct AppOptions {
   // Where scene files, templates and other data of the app are read from.
   std::filesystem::path resources;
   // Where the App keeps its own data (the preference store); the user's data folder if empty.
+  // One App at a time uses a folder: a second one, of this process or another, is refused
+  // (the App throws FolderInUse, naming the folder).
   std::filesystem::path data_dir;
   // When set, the preference store uses this backend (tests: a MemoryBackend) instead of the
   // SQLite file in the data folder.
@@ -203,6 +206,8 @@ class App {
   Scheduler scheduler_;
   std::unique_ptr<Lifecycle> lifecycle_;
   SceneManager scenes_;
+  // Held while the store is open: it goes after it.
+  std::unique_ptr<FolderLock> folder_lock_;
   std::unique_ptr<PreferenceStore> prefs_;
   Screen screen_;
   Input input_;

@@ -88,7 +88,10 @@ DesktopWindow::DesktopWindow(App& app, ScriptRecorder* recorder) : app_(app), re
   SDL_StopTextInput();
   auto renderer = std::make_unique<GlRenderer>(std::make_unique<SdlContext>(window_, gl_), true);
   renderer_ = renderer.get();
-  renderer_->overlay = [this] { help(); };
+  renderer_->overlay = [this] {
+    help();
+    saving_banner();
+  };
   app_.set_renderer(std::move(renderer));
   // A recording replays at the fixed step: the deltas a measured clock takes are in no script.
   if (recorder_) {
@@ -323,6 +326,23 @@ void DesktopWindow::present() {
   // GL counts rows from the bottom.
   renderer_->present(shown.x, h - shown.y - shown.height, shown.width, shown.height);
   SDL_GL_SwapWindow(window_);
+}
+
+// Progress made while saving fails is lost when the app ends: the user sees it, over the screen,
+// as long as it lasts.
+void DesktopWindow::saving_banner() {
+  const std::string failure = app_.prefs().saving_failure();
+  if (failure.empty()) return;
+  const std::string text = "Progress is not being saved: " + failure;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const Rect safe = app_.screen().safe_area();
+  const float top = (app_.screen().size().y - (safe.y + safe.height)) * size.y / app_.screen().size().y;
+  const float pad = ImGui::GetFontSize() * 0.5f;
+  const float wrap = size.x - 2.0f * pad;
+  const ImVec2 text_size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+  draw->AddRectFilled({0, top}, {size.x, top + text_size.y + 2.0f * pad}, IM_COL32(176, 24, 24, 235));
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {pad, top + pad}, IM_COL32_WHITE, text.c_str(), nullptr, wrap);
 }
 
 void DesktopWindow::help() {

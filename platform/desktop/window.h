@@ -5,7 +5,8 @@
 // screen's centre (pinch and twist); keys move the simulated phone; typing, Return and Escape go to
 // the focused input field; F1 shows the controls; N toggles a notch-shaped safe area; O turns the
 // screen. With a recorder, what the user does is recorded as a script and the game clock runs at
-// the fixed step, so that the script plays back to the same state.
+// the fixed step, so that the script plays back to the same state. While the preference store
+// cannot save, a banner over the screen says so.
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,7 @@ class DesktopWindow final : public FrameWindow {
   void turn_screen();
   void toggle_notch();
   void help();
+  void saving_banner();
 
   App& app_;
   ScriptRecorder* recorder_;

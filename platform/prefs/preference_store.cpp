@@ -57,14 +57,22 @@ void PreferenceStore::commit() {
   try {
     backend_->commit(erase_all_, pending_);
   } catch (const std::exception& e) {
-    if (!failing_) log_.error("The preferences could not be saved to " + backend_->describe() + ": " + e.what());
-    failing_ = true;
+    const bool new_outage = failure_.empty();
+    failure_ = "the preferences cannot be saved to " + backend_->describe() + ": " + e.what();
+    if (new_outage) log_.error("The preferences could not be saved to " + backend_->describe() + ": " + e.what());
     return;
   }
-  if (failing_) log_.info("The preferences are saved to " + backend_->describe() + " again");
-  failing_ = false;
+  if (!failure_.empty()) log_.info("The preferences are saved to " + backend_->describe() + " again");
+  failure_.clear();
   pending_.clear();
   erase_all_ = false;
+  took_changes_ = true;
+}
+
+std::string PreferenceStore::saving_failure() const { return failure_.empty() ? backend_->not_kept() : failure_; }
+
+bool PreferenceStore::has_unsaved_values() const {
+  return has_pending_changes() || (took_changes_ && !backend_->not_kept().empty());
 }
 
 }  // namespace platform

@@ -29,18 +29,27 @@ class PreferenceBackend {
   virtual void commit(bool erase_all, const std::map<std::string, std::optional<PrefValue>>& changes) = 0;
   // Where the values live, for messages.
   virtual std::string describe() const = 0;
+  // Why what this backend takes is lost when the process ends; empty for one that keeps it.
+  virtual std::string not_kept() const { return {}; }
 };
 
 // Keeps values in memory only; for unit tests. The values outlive a store that uses it, so a
 // test can "restart" by opening a new store on the same backend.
 class MemoryBackend : public PreferenceBackend {
  public:
+  MemoryBackend() = default;
+  // In place of a store file that cannot be used, for the reason given: the values of this run
+  // are lost at its end.
+  explicit MemoryBackend(std::string instead_of_file) : instead_of_file_(std::move(instead_of_file)) {}
+
   PrefMap load() override { return values_; }
   void commit(bool erase_all, const std::map<std::string, std::optional<PrefValue>>& changes) override;
   std::string describe() const override { return "memory"; }
+  std::string not_kept() const override { return instead_of_file_; }
 
  private:
   PrefMap values_;
+  std::string instead_of_file_;
 };
 
 class PreferenceStore {
@@ -65,6 +74,14 @@ class PreferenceStore {
   void commit();
   const PreferenceBackend& backend() const { return *backend_; }
 
+  // Why the values written are not reaching the disk: the error of the last commit, which
+  // failed, or why the store keeps them in memory only. Empty while saving works.
+  std::string saving_failure() const;
+  bool saving_fails() const { return !saving_failure().empty(); }
+  // True when a process ending now would lose values: changes no commit has written yet, or
+  // any value written to a store kept in memory in place of its file.
+  bool has_unsaved_values() const;
+
  private:
   void set(std::string_view key, PrefValue value);
 
@@ -73,7 +90,10 @@ class PreferenceStore {
   PrefMap values_;
   std::map<std::string, std::optional<PrefValue>> pending_;
   bool erase_all_ = false;
-  bool failing_ = false;
+  // The last commit's failure; empty when it succeeded.
+  std::string failure_;
+  // A commit has taken changes (which a store in memory then loses).
+  bool took_changes_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/prefs/sqlite_backend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -14,6 +16,29 @@ namespace platform {
 namespace {
 
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
+
+// A failure with SQLite's extended result code, which tells a damaged file from a disk that
+// cannot take writes.
+class StoreError : public Failure {
+ public:
+  StoreError(const std::string& what, int code) : Failure(what), code(code) {}
+  int code;
+};
+
+// A full disk, an I/O error, a read-only or busy file say nothing about the file's content:
+// it stays as it is, for a later run. Anything else that keeps it from opening is damage.
+bool file_is_sound(int code) {
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
+}
 
 struct Statement {
   sqlite3_stmt* s;
@@ -54,37 +79,38 @@ std::filesystem::path set_aside(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::shared_ptr<PreferenceBackend> SqliteBackend::open(const std::filesystem::path& file, Log& log) {
-  std::shared_ptr<SqliteBackend> backend(new SqliteBackend(file));
+std::shared_ptr<PreferenceBackend> SqliteBackend::open(const std::filesystem::path& file, Log& log, bool alone) {
+  std::shared_ptr<SqliteBackend> backend(new SqliteBackend(file, alone));
+  const auto in_memory = [&](const std::string& why) {
+    std::string text = "the preference store " + file.string() + " " + why + "; this run keeps its preferences in memory only";
+    auto stand_in = std::make_shared<MemoryBackend>(text);
+    text[0] = 'T';
+    log.error(std::move(text));
+    return stand_in;
+  };
   try {
     backend->open_checked();
     return backend;
-  } catch (const Failure& e) {
+  } catch (const StoreError& e) {
     backend->close();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-      log.error("The preference store " + file.string() + " cannot be created (" + e.what() +
-                "); this run keeps its preferences in memory only");
-      return std::make_shared<MemoryBackend>();
-    }
+    if (!std::filesystem::exists(file, ec)) return in_memory("cannot be created (" + std::string(e.what()) + ")");
+    if (file_is_sound(e.code))
+      return in_memory("cannot be opened (" + std::string(e.what()) + "); it is left as it is");
     try {
       const auto aside = set_aside(file);
       log.error("The preference store " + file.string() + " cannot be read (" + e.what() + "); it was kept as " +
                 aside.string() + " and the app starts with an empty store");
     } catch (const std::exception& moved) {
-      log.error("The preference store " + file.string() + " cannot be read (" + e.what() +
-                ") nor set aside (" + moved.what() + "); this run keeps its preferences in memory only");
-      return std::make_shared<MemoryBackend>();
+      return in_memory("cannot be read (" + std::string(e.what()) + ") nor set aside (" + moved.what() + ")");
     }
   }
   try {
     backend->open_checked();
     return backend;
-  } catch (const Failure& e) {
+  } catch (const StoreError& e) {
     backend->close();
-    log.error("The preference store " + file.string() + " cannot be created (" + e.what() +
-              "); this run keeps its preferences in memory only");
-    return std::make_shared<MemoryBackend>();
+    return in_memory("cannot be created (" + std::string(e.what()) + ")");
   }
 }
 
@@ -103,29 +129,58 @@ void SqliteBackend::exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     std::string text = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    throw Failure(text);
+    throw StoreError(text, sqlite3_extended_errcode(db_));
   }
 }
 
 sqlite3_stmt* SqliteBackend::prepare(const char* sql) {
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) throw Failure(sqlite3_errmsg(db_));
+  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
+    throw StoreError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
   return s;
+}
+
+// A connection that found the store read-only made its journal files with the store's mode
+// (SQLite does), and a read-only -shm or -wal makes SQLite open every later connection
+// read-only, the store writable or not. With the data folder held no other connection is open:
+// they get the store's mode back, or else go, when they hold nothing (the -shm is an index of
+// the log that the next connection rebuilds).
+void SqliteBackend::make_journal_writable() {
+  if (!alone_ || faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0) return;
+  std::error_code ec;
+  const auto mode = std::filesystem::status(file_, ec).permissions();
+  if (ec) return;
+  for (const char* companion : {"-shm", "-wal"}) {
+    auto journal = file_;
+    journal += companion;
+    if (faccessat(AT_FDCWD, journal.c_str(), F_OK, 0) != 0 || faccessat(AT_FDCWD, journal.c_str(), W_OK, AT_EACCESS) == 0)
+      continue;
+    std::filesystem::permissions(journal, mode, ec);
+    if (!ec && faccessat(AT_FDCWD, journal.c_str(), W_OK, AT_EACCESS) == 0) continue;
+    if (std::string(companion) == "-shm" || std::filesystem::file_size(journal, ec) == 0)
+      std::filesystem::remove(journal, ec);
+  }
+}
+
+void SqliteBackend::connect() {
+  make_journal_writable();
+  if (const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      rc != SQLITE_OK)
+    throw StoreError(db_ ? sqlite3_errmsg(db_) : "out of memory", db_ ? sqlite3_extended_errcode(db_) : rc);
+  sqlite3_busy_timeout(db_, 2000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=FULL");
 }
 
 void SqliteBackend::open_checked() {
   loaded_.clear();
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    throw Failure(db_ ? sqlite3_errmsg(db_) : "out of memory");
-  sqlite3_busy_timeout(db_, 2000);
-  exec("PRAGMA journal_mode=WAL");
-  exec("PRAGMA synchronous=FULL");
+  connect();
   {
     Statement check(prepare("PRAGMA quick_check"));
-    if (sqlite3_step(check.s) != SQLITE_ROW)
-      throw Failure(sqlite3_errmsg(db_));
+    if (sqlite3_step(check.s) != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
-    if (!verdict || std::string(verdict) != "ok") throw Failure(std::string("damaged: ") + (verdict ? verdict : "?"));
+    if (!verdict || std::string(verdict) != "ok")
+      throw StoreError(std::string("damaged: ") + (verdict ? verdict : "?"), SQLITE_CORRUPT);
   }
   exec("CREATE TABLE IF NOT EXISTS preferences (key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
   {
@@ -147,16 +202,37 @@ void SqliteBackend::open_checked() {
           loaded_.insert_or_assign(key, std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.s, 2))));
           break;
         }
-        default: throw Failure("a value of unknown type under a key of " + std::to_string(key.size()) + " bytes");
+        default:
+          throw StoreError("a value of unknown type under a key of " + std::to_string(key.size()) + " bytes",
+                           SQLITE_CORRUPT);
       }
     }
-    if (rc != SQLITE_DONE) throw Failure(sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
   }
+  prepare_writes();
+}
+
+void SqliteBackend::prepare_writes() {
   upsert_ = prepare("INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?1, ?2, ?3)");
   remove_ = prepare("DELETE FROM preferences WHERE key = ?1");
 }
 
+// The values in memory are the App's: with the folder held, nothing else wrote to the file, so
+// nothing is read again.
+void SqliteBackend::reconnect() {
+  close();
+  try {
+    connect();
+    prepare_writes();
+  } catch (...) {
+    close();
+    throw;
+  }
+  reconnect_ = false;
+}
+
 void SqliteBackend::commit(bool erase_all, const std::map<std::string, std::optional<PrefValue>>& changes) {
+  if (reconnect_) reconnect();
   exec("BEGIN IMMEDIATE");
   try {
     if (erase_all) exec("DELETE FROM preferences");
@@ -178,10 +254,16 @@ void SqliteBackend::commit(bool erase_all, const std::map<std::string, std::opti
           sqlite3_bind_blob(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
       }
-      if (sqlite3_step(s) != SQLITE_DONE) throw Failure(sqlite3_errmsg(db_));
+      if (sqlite3_step(s) != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
       sqlite3_reset(s);
     }
     exec("COMMIT");
+  } catch (const StoreError& e) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A connection opened on a read-only store stays read-only: the next try opens a new one,
+    // which can write once the store can be written.
+    if ((e.code & 0xff) == SQLITE_READONLY) reconnect_ = true;
+    throw;
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;

@@ -318,7 +318,7 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
   if (flags.room) options.room = *flags.room;
   // The store writes its file there: a folder it cannot write would lose every value the run
   // saves, so the run is refused before its first frame.
-  if (options.data_dir.empty()) options.data_dir = user_data_dir();
+  if (options.data_dir.empty()) options.data_dir = required_user_data_dir();
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   const std::string refused = "cannot use the data folder '" + options.data_dir.string() + "': ";

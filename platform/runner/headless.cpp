@@ -27,10 +27,14 @@ struct Troubles {
   // An input or output that could not be used, or a script step that could not play.
   bool stopped = false;
   bool expects_failed = false;
+  // Values of the run that the store could not save, even with the quit's last commit.
+  bool values_unsaved = false;
 };
 
+// A run that could not go on says so first; lost values outweigh a failed expect.
 int exit_status(const Troubles& t) {
   if (t.stopped) return 1;
+  if (t.values_unsaved) return 4;
   if (t.expects_failed) return 3;
   return 0;
 }
@@ -179,6 +183,12 @@ int Run::go(const RendererFactory& make_renderer) {
   troubles.expects_failed = player_ && !player_->failures().empty();
   player_.reset();
   app().quit();
+  // The quit's commit was the last chance to save them.
+  const PreferenceStore& prefs = app().prefs();
+  if (prefs.has_unsaved_values()) {
+    err_ << "rescue-ar: values of this run were not saved: " << prefs.saving_failure() << "\n";
+    troubles.values_unsaved = true;
+  }
   return exit_status(troubles);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/failure.h"
@@ -15,9 +16,9 @@ namespace platform {
 
 const std::vector<SettingDefinition>& platform_settings() {
   static const std::vector<SettingDefinition> definitions = {
-      {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty"},
-      {"log_file", "", false, "a file that receives the log as well; none when empty"},
-      {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty"},
+      {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty", true},
+      {"log_file", "", false, "a file that receives the log as well; none when empty", true},
+      {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty", true},
   };
   return definitions;
 }
@@ -28,6 +29,14 @@ std::string trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return std::string(s.substr(first, last - first + 1));
+}
+
+// A value in quotes is the text between them: a folder with spaces can be written as shells
+// and other config files have it written. Nothing inside is an escape.
+std::optional<std::string> unquote(std::string value) {
+  if (value.empty() || (value.front() != '"' && value.front() != '\'')) return value;
+  if (value.size() < 2 || value.back() != value.front()) return std::nullopt;
+  return value.substr(1, value.size() - 2);
 }
 }  // namespace
 
@@ -65,7 +74,14 @@ void Settings::read_file(const std::filesystem::path& file, Log& log) {
     log.error(std::string(e.what()) + "; the default settings are used");
     return;
   }
-  std::vector<std::pair<Entry*, std::string>> found;
+  // Some editors start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  struct Found {
+    Entry* entry;
+    std::string value;
+    int line;
+  };
+  std::vector<Found> found;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -86,11 +102,36 @@ void Settings::read_file(const std::filesystem::path& file, Log& log) {
       bad("there is no setting '" + key + "'");
       return;
     }
-    found.emplace_back(&*it, trim(content.substr(eq + 1)));
+    // Which of two lines was meant cannot be told: neither wins.
+    auto twice = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.entry == &*it; });
+    if (twice != found.end()) {
+      bad("'" + key + "' is set again (line " + std::to_string(twice->line) + " sets it already)");
+      return;
+    }
+    auto value = unquote(trim(content.substr(eq + 1)));
+    if (!value) {
+      bad("the quote that starts the value of '" + key + "' is not closed");
+      return;
+    }
+    if (it->definition.path && !value->empty()) {
+      const std::filesystem::path given(*value);
+      if (*value == "~" || value->starts_with("~/")) {
+        const auto home = user_home();
+        if (!home) {
+          bad("'~' in '" + key + "' stands for the home folder, but HOME is not set");
+          return;
+        }
+        *value = (*value == "~" ? *home : *home / value->substr(2)).string();
+      } else if (given.is_relative()) {
+        // The file's folder, not wherever the app happens to be started from.
+        *value = (file.parent_path() / given).string();
+      }
+    }
+    found.push_back({&*it, std::move(*value), number});
   }
-  for (auto& [e, value] : found) {
-    e->value = std::move(value);
-    e->source = file.string();
+  for (auto& f : found) {
+    f.entry->value = std::move(f.value);
+    f.entry->source = file.string();
   }
 }
 
@@ -107,7 +148,7 @@ void Settings::read_environment(const std::vector<std::string>& environment) {
 
 Settings Settings::load(Log& log) {
   Settings settings;
-  settings.read_file(user_config_dir() / "settings.conf", log);
+  if (const auto config = user_config_dir()) settings.read_file(*config / "settings.conf", log);
   std::vector<std::string> environment;
   for (char** v = environ; v && *v; ++v) environment.emplace_back(*v);
   settings.read_environment(environment);

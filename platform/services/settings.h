@@ -20,6 +20,8 @@ struct SettingDefinition {
   std::string default_value;
   bool secret = false;
   std::string meaning;
+  // A file or a folder: given relative in the config file, it is read from the file's folder.
+  bool path = false;
 };
 
 // The platform's own settings.
@@ -29,12 +31,14 @@ class Settings {
  public:
   explicit Settings(std::vector<SettingDefinition> definitions = platform_settings());
 
-  // Reads `file` (missing is fine). A malformed file (a line that is not `key = value`, or an
-  // unknown key) is reported with the file and the line, and nothing of it is used.
+  // Reads `file` (missing is fine; docs/settings.md has its rules). A malformed file (a line
+  // that is not `key = value`, an unknown key, a key set twice, a quote not closed) is reported
+  // with the file and the line, and nothing of it is used.
   void read_file(const std::filesystem::path& file, Log& log);
   // Reads RESCUE_AR_* variables from `environment` (NAME=value strings, as in environ).
   void read_environment(const std::vector<std::string>& environment);
-  // The config file in the user's config folder, then the process environment.
+  // The config file in the user's config folder (none without HOME and XDG_CONFIG_HOME), then
+  // the process environment.
   static Settings load(Log& log);
 
   const std::string& get(std::string_view key) const;

@@ -57,9 +57,10 @@ Sim::~Sim() {
 
 Sim::Phone& Sim::add_phone(std::string name, PhoneOptions options) {
   if (options.data_dir.empty()) {
-    options.data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
+    options.data_dir = data_root_ / (std::to_string(phones_made_) + "-" + name);
     std::filesystem::create_directories(options.data_dir);
   }
+  ++phones_made_;
   phones_.push_back(std::make_unique<Phone>(std::move(name), step_, options));
   return *phones_.back();
 }

@@ -19,7 +19,8 @@ struct SimPhoneOptions {
   std::filesystem::path resources;
   // Keep the preference store in a real SQLite file in `data_dir` (else in memory).
   bool store_on_disk = false;
-  // A fresh temporary folder when empty; give the same folder again to restart a phone.
+  // A fresh temporary folder when empty; give the same folder again to restart a phone (once
+  // the phone that used it was removed: one App at a time uses a folder).
   std::filesystem::path data_dir;
 };
 
@@ -99,6 +100,9 @@ class Sim {
   double step_;
   long long frames_ = 0;
   std::filesystem::path data_root_;
+  // Phones made so far: each gets a folder of its own (one App at a time uses a folder), also
+  // after others were removed.
+  int phones_made_ = 0;
   std::vector<std::unique_ptr<Phone>> phones_;
 };
 

@@ -8,13 +8,15 @@
 // committed). With STOP_AFTER it stops after that many frames of this run and waits to be
 // killed; without it, it runs until killed. With "load", the last of those frames also loads a
 // scene: the hooks that the load runs (the writer's disable and destroy, the new scene's
-// creation and enable) write the frame's number under their own keys.
+// creation and enable) write the frame's number under their own keys. A data folder that another
+// app holds is refused: the message on stderr, exit status 1.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <fstream>
@@ -85,7 +87,15 @@ int main(int argc, char** argv) {
   options.data_dir = argv[1];
   // Anything the store reports (a file set aside, a failed commit) shows in the test's output.
   options.log_sinks.push_back(std::make_shared<platform::StreamSink>(std::cerr, "prefs_child"));
-  platform::App app(options);
+  std::optional<platform::App> opened;
+  try {
+    opened.emplace(options);
+  } catch (const std::exception& e) {
+    // A data folder in use: refused as the runner refuses it.
+    std::cerr << "prefs_child: " << e.what() << "\n";
+    return 1;
+  }
+  platform::App& app = *opened;
   if (load_at > 0) {
     const auto scene = std::filesystem::path(argv[1]) / "arrival.json";
     std::ofstream(scene) << R"({"nodes": [{"name": "Arrival", "components": [{"type": "PrefsChildArrival"}]}]})";

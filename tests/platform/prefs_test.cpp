@@ -1,8 +1,11 @@
 // The preference store through its real SQLite file: keys and values of any content kept as
 // given, types and fallbacks, the commit at the end of the frame, damaged files set aside,
-// failing writes kept for later, and a writing process killed at any moment.
+// failing writes kept for later and said (the runner's exit status), a read-only store written
+// again once it can be, a writing process killed at any moment, one App at a time on a data
+// folder, and the settings file that names the folder.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,9 +34,16 @@
 
 #include "platform/core/app.h"
 #include "platform/core/behaviour.h"
-#include "platform/services/log.h"
+#include "platform/files/registration.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_backend.h"
+#include "platform/render/render_backend.h"
+#include "platform/runner/headless.h"
+#include "platform/services/log.h"
+#include "platform/services/paths.h"
+#include "platform/services/settings.h"
+#include "platform/sim/sim.h"
 
 extern char** environ;
 
@@ -134,6 +144,88 @@ bool same(const PrefValue& a, const PrefValue& b) {
   }
   return a == b;
 }
+
+// Root reads and writes files whatever their mode. What permissions do is then checked as the
+// user nobody: `body` runs in a child process that drops to that user, and `dir` is given to it.
+// Its checks report in the child's output; the child's exit status says whether they held.
+constexpr uid_t kNobody = 65534;
+
+void as_plain_user(const fs::path& dir, const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(lchown(dir.c_str(), kNobody, kNobody), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      std::perror("dropping to the user nobody");
+      _exit(2);
+    }
+    body();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the checks made as the user nobody failed (their messages are above)";
+}
+
+// A headless run in this process, drawing nothing.
+struct RunOutcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+RunOutcome run_headless_here(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = run_headless(args, out, err, [] { return std::make_unique<NullRenderer>(); });
+  return {status, out.str(), err.str()};
+}
+
+// Sets (or, with nullptr, removes) an environment variable for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (saved_)
+      setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// Runs the scope in another working directory.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedWorkingDirectory() { fs::current_path(saved_); }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  fs::path saved_;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // ---------------------------------------------------------------------------------------------
 // Keys and values of any content
@@ -407,6 +499,15 @@ class FrameWriter : public Behaviour {
   }
 };
 
+const Registration<FrameWriter> frame_writer_type("PrefsTestWriter");
+
+// A scene file whose one node writes every frame.
+fs::path write_writer_scene(const fs::path& dir) {
+  const auto file = dir / "writer.json";
+  write_bytes(file, R"({"nodes": [{"name": "Writer", "components": [{"type": "PrefsTestWriter"}]}]})");
+  return file;
+}
+
 TEST(PreferenceFrame, AFramesWritesReachTheFileAtItsEndAndNotBefore) {
   TempDir dir;
   auto app = open_app(dir.path(), std::make_shared<LogCapture>());
@@ -467,29 +568,23 @@ void damage_key_index(const fs::path& file) {
 struct Damage {
   const char* name;
   std::function<void(const fs::path& file)> make;
-  bool needs_permissions;  // permissions do not stop root from reading
+  bool needs_permissions;  // checked as a user that permissions stop (root reads past them)
 };
 
 void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
-class DamagedStoreTest : public ::testing::TestWithParam<Damage> {};
-
-TEST_P(DamagedStoreTest, IsSetAsideAndTheAppStartsWithAWorkingEmptyStore) {
-  if (GetParam().needs_permissions && geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
-  TempDir dir;
-  const fs::path file = dir.store();
-  GetParam().make(file);
-  const std::string original = read_bytes(file);
-  if (GetParam().needs_permissions) fs::permissions(file, fs::perms::none);
-
+// The app opens the damaged store in `dir` (whose bytes were `original`), sets it aside, runs
+// on an empty one, and the next run finds that one as it was left.
+void check_set_aside(const fs::path& dir, const std::string& original) {
+  const fs::path file = dir / "preferences.sqlite";
   {
     auto log = std::make_shared<LogCapture>();
-    auto app = open_app(dir.path(), log);
+    auto app = open_app(dir, log);
     EXPECT_TRUE(log->contains(LogLevel::error, file.string())) << ::testing::PrintToString(log->texts());
     EXPECT_TRUE(app->prefs().values().empty());
     EXPECT_EQ(app->prefs().backend().describe(), file.string()) << "a new store file takes the old one's place";
 
-    const auto aside = set_aside_files(dir.path());
+    const auto aside = set_aside_files(dir);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(log->contains(LogLevel::error, aside[0].string())) << "the message says where the file went";
     fs::permissions(aside[0], fs::perms::owner_read, fs::perm_options::add);
@@ -500,10 +595,25 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheAppStartsWithAWorkingEmptyStore) {
   }
 
   auto log = std::make_shared<LogCapture>();
-  auto app = open_app(dir.path(), log);
+  auto app = open_app(dir, log);
   EXPECT_TRUE(log->texts().empty()) << log->texts().front();
   EXPECT_EQ(app->prefs().values(), (PrefMap{{"written after", 1}}));
-  EXPECT_EQ(set_aside_files(dir.path()).size(), 1u);
+  EXPECT_EQ(set_aside_files(dir).size(), 1u);
+}
+
+class DamagedStoreTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndTheAppStartsWithAWorkingEmptyStore) {
+  TempDir dir;
+  const fs::path file = dir.store();
+  GetParam().make(file);
+  const std::string original = read_bytes(file);
+  if (GetParam().needs_permissions) {
+    fs::permissions(file, fs::perms::none);
+    as_plain_user(dir.path(), [&] { check_set_aside(dir.path(), original); });
+  } else {
+    check_set_aside(dir.path(), original);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -591,11 +701,15 @@ TEST_P(FailingCommitTest, IsLoggedOnceAndTheChangesAreWrittenByALaterCommit) {
   };
   EXPECT_EQ(errors(), 1) << ::testing::PrintToString(log->texts());
   EXPECT_TRUE(app->prefs().has_pending_changes());
+  EXPECT_TRUE(app->prefs().has_unsaved_values());
+  EXPECT_TRUE(has(app->prefs().saving_failure(), dir.store().string())) << app->prefs().saving_failure();
   EXPECT_EQ(app->prefs().values(), expected) << "the app reads its own writes while they wait";
   EXPECT_EQ(on_disk(dir.store()).values, before) << "nothing of a failed commit is on the file";
 
   app->run_frame();
   EXPECT_FALSE(app->prefs().has_pending_changes());
+  EXPECT_FALSE(app->prefs().saving_fails()) << app->prefs().saving_failure();
+  EXPECT_FALSE(app->prefs().has_unsaved_values());
   EXPECT_TRUE(log->contains(LogLevel::info, "again"));
   EXPECT_EQ(on_disk(dir.store()).values, expected);
 
@@ -641,32 +755,31 @@ std::string child_key(int i) { return "k" + std::to_string(i); }
 int child_value(int frame, int i) { return frame * 100 + i; }
 std::string child_note(int frame) { return "frame " + std::to_string(frame) + " " + std::string(5000, 'n'); }
 
-// The child process and the lines of its standard output.
+// A child process and what it prints, standard output and error together.
 class Child {
  public:
-  // `stop_after` frames, then it waits to be killed; 0: it writes until killed. With `load`, the
-  // last frame loads a scene.
-  Child(const fs::path& dir, int stop_after, bool load = false) {
+  explicit Child(std::vector<std::string> args) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    std::string program = RESCUE_AR_PREFS_CHILD, folder = dir.string(), stop = std::to_string(stop_after);
-    std::string mode = "load";
-    std::vector<char*> argv = {program.data(), folder.data()};
-    if (stop_after > 0) argv.push_back(stop.data());
-    if (load) argv.push_back(mode.data());
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     if (rc != 0) {
       close(pipe_fds[0]);
-      throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+      throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
     }
     out_ = pipe_fds[0];
   }
+  // prefs_child on `dir`: `stop_after` frames, then it waits to be killed; 0: it writes until
+  // killed. With `load`, the last frame loads a scene.
+  Child(const fs::path& dir, int stop_after, bool load = false) : Child(writer(dir, stop_after, load)) {}
   ~Child() {
     if (pid_ > 0) kill_now();
     close(out_);
@@ -676,6 +789,8 @@ class Child {
 
   // The frame of the latest "committed" line read so far; 0 before any.
   int committed() const { return committed_; }
+  // Everything read so far.
+  const std::string& output() const { return output_; }
 
   // Reads until a "committed" line for `frame` or a later one; false when the child ends first.
   bool wait_for(int frame) {
@@ -696,7 +811,28 @@ class Child {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
+  // Reads to the end of the output, then the exit status; -1 for a child that did not exit (it
+  // is killed when it prints nothing for 60 s).
+  int wait_exit() {
+    while (read_some(60000)) {
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
  private:
+  static std::vector<std::string> writer(const fs::path& dir, int stop_after, bool load) {
+    std::vector<std::string> args = {RESCUE_AR_PREFS_CHILD, dir.string()};
+    if (stop_after > 0) args.push_back(std::to_string(stop_after));
+    if (load) args.push_back("load");
+    return args;
+  }
+
   // False at the end of the output or after `timeout_ms` without any.
   bool read_some(int timeout_ms) {
     pollfd p{out_, POLLIN, 0};
@@ -705,6 +841,7 @@ class Child {
     const ssize_t n = read(out_, buf, sizeof buf);
     if (n <= 0) return false;
     text_.append(buf, static_cast<std::size_t>(n));
+    output_.append(buf, static_cast<std::size_t>(n));
     std::size_t end;
     while ((end = text_.find('\n')) != std::string::npos) {
       const std::string line = text_.substr(0, end);
@@ -717,6 +854,7 @@ class Child {
   pid_t pid_ = -1;
   int out_ = -1;
   std::string text_;
+  std::string output_;
   int committed_ = 0;
 };
 
@@ -812,6 +950,331 @@ TEST(PreferenceDurability, KillsAtRandomMomentsLeaveOneWholeFrameNoOlderThanTheL
     // commit.
     ASSERT_TRUE(holds_one_frame(dir.path(), reported, reported + 1, stored));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values that cannot be saved: the headless run's exit status
+
+struct UnsavedRun {
+  const char* name;
+  // The script's steps; no script when empty.
+  std::string steps;
+  int status_saved;
+  int status_unsaved;
+};
+
+void PrintTo(const UnsavedRun& r, std::ostream* out) { *out << r.name; }
+
+class UnsavedRunTest : public ::testing::TestWithParam<UnsavedRun> {};
+
+TEST_P(UnsavedRunTest, TheExitStatusSaysSoAndTheStoreIsLeftAsItWas) {
+  TempDir dir;
+  std::vector<std::string> args = {"--data-dir", dir.path().string(), "--scene-file",
+                                   write_writer_scene(dir.path()).string(), "--frames", "3"};
+  if (!GetParam().steps.empty()) {
+    write_bytes(dir.path() / "script.json", R"({"steps": )" + GetParam().steps + "}");
+    args.insert(args.end(), {"--script", (dir.path() / "script.json").string()});
+  }
+  const RunOutcome saved = run_headless_here(args);
+  EXPECT_EQ(saved.status, GetParam().status_saved) << saved.err;
+  EXPECT_FALSE(has(saved.err, "not saved")) << saved.err;
+  const PrefMap before = on_disk(dir.store()).values;
+  ASSERT_EQ(before.count("frame"), 1u);
+
+  RunOutcome unsaved;
+  {
+    WritesRefused refused;
+    unsaved = run_headless_here(args);
+  }
+  EXPECT_EQ(unsaved.status, GetParam().status_unsaved) << unsaved.err;
+  EXPECT_TRUE(has(unsaved.err, "rescue-ar: values of this run were not saved: ")) << unsaved.err;
+  EXPECT_TRUE(has(unsaved.err, dir.store().string())) << unsaved.err;
+  // A disk that takes no writes says nothing of the file: it is neither changed nor set aside.
+  EXPECT_EQ(on_disk(dir.store()).values, before);
+  EXPECT_TRUE(set_aside_files(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UnsavedRunTest,
+    ::testing::Values(UnsavedRun{"WithoutAScript", "", 0, 4},
+                      // Lost values outweigh a failed expect,
+                      UnsavedRun{"WithAFailedExpect",
+                                 R"([{"wait": {"frames": 1}}, {"expect": {"pref": "frame", "int": -1}}])", 3, 4},
+                      // and a run that could not go on says that first.
+                      UnsavedRun{"WithAStepThatCannotPlay",
+                                 R"([{"wait": {"frames": 1}}, {"tap": {"node": "Missing"}}])", 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder in the store's place, in a folder that takes no new entries: the store can neither
+// be opened nor set aside and made anew.
+TEST(UnsavedValues, AStoreKeptInMemoryInsteadOfItsFileSaysSoFromTheStart) {
+  TempDir dir;
+  fs::create_directories(dir.store() / "in the way");
+  fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  as_plain_user(dir.path(), [&] {
+    auto app = open_app(dir.path(), std::make_shared<LogCapture>());
+    EXPECT_EQ(app->prefs().backend().describe(), "memory");
+    EXPECT_TRUE(has(app->prefs().saving_failure(), dir.store().string() + " cannot be read"))
+        << app->prefs().saving_failure();
+    EXPECT_TRUE(has(app->prefs().saving_failure(), "memory only")) << app->prefs().saving_failure();
+    EXPECT_FALSE(app->prefs().has_unsaved_values()) << "nothing is lost before anything is written";
+    app->prefs().set_int("progress", 1);
+    app->run_frame();
+    EXPECT_EQ(app->prefs().get_int("progress"), 1);
+    EXPECT_TRUE(app->prefs().has_unsaved_values());
+  });
+  fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A store that was read-only
+
+void make_read_only_store(const fs::path& dir) {
+  {
+    auto app = open_app(dir, std::make_shared<LogCapture>());
+    app->prefs().set_int("kept", 1);
+    app->run_frame();
+  }
+  fs::permissions(dir / "preferences.sqlite",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+}
+
+TEST(ReadOnlyStore, IsWrittenOnceItCanBeWithoutARestart) {
+  TempDir dir;
+  make_read_only_store(dir.path());
+  as_plain_user(dir.path(), [&] {
+    auto log = std::make_shared<LogCapture>();
+    auto app = open_app(dir.path(), log);
+    EXPECT_EQ(app->prefs().get_int("kept"), 1);
+    app->prefs().set_int("new", 2);
+    app->run_frame();
+    app->run_frame();
+    EXPECT_TRUE(app->prefs().saving_fails());
+    EXPECT_TRUE(has(app->prefs().saving_failure(), "readonly")) << app->prefs().saving_failure();
+    EXPECT_EQ(log->count("could not be saved"), 1);
+
+    fs::permissions(dir.store(), fs::perms::owner_write, fs::perm_options::add);
+    app->run_frame();
+    EXPECT_FALSE(app->prefs().saving_fails()) << app->prefs().saving_failure();
+    EXPECT_TRUE(log->contains(LogLevel::info, "again"));
+    EXPECT_EQ(on_disk(dir.store()).values, (PrefMap{{"kept", 1}, {"new", 2}}));
+  });
+}
+
+TEST(ReadOnlyStore, TheNextRunSavesOnceTheStoreCanBeWrittenAgain) {
+  TempDir dir;
+  make_read_only_store(dir.path());
+  const std::vector<std::string> args = {"--data-dir", dir.path().string(), "--scene-file",
+                                         write_writer_scene(dir.path()).string(), "--frames", "3"};
+  as_plain_user(dir.path(), [&] {
+    const RunOutcome r = run_headless_here(args);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_TRUE(has(r.err, "readonly")) << r.err;
+  });
+  // What that run left beside the store: an index of the log as read-only as the store was.
+  fs::path index = dir.store();
+  index += "-shm";
+  ASSERT_TRUE(fs::exists(index));
+  EXPECT_EQ(fs::status(index).permissions() & fs::perms::owner_write, fs::perms::none);
+
+  fs::permissions(dir.store(), fs::perms::owner_write, fs::perm_options::add);
+  as_plain_user(dir.path(), [&] {
+    const RunOutcome r = run_headless_here(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+  });
+  const PrefMap values = on_disk(dir.store()).values;
+  EXPECT_EQ(values.at("kept"), PrefValue(1));
+  EXPECT_EQ(values.at("frame"), PrefValue(3));
+}
+
+// ---------------------------------------------------------------------------------------------
+// One App at a time on a data folder
+
+std::string in_use_message(const fs::path& dir) { return "the data folder '" + dir.string() + "' is in use by "; }
+
+TEST(DataFolderLock, ASecondProcessIsRefusedNamingTheFolderAndTheNextStartsOnceTheFirstIsKilled) {
+  TempDir dir;
+  Child first(dir.path(), 2);
+  ASSERT_TRUE(first.wait_for(2)) << first.output();
+
+  Child second(dir.path(), 1);
+  EXPECT_EQ(second.wait_exit(), 1) << second.output();
+  EXPECT_TRUE(has(second.output(), in_use_message(dir.path()) + "process ")) << second.output();
+  EXPECT_EQ(second.committed(), 0);
+  // The trainer refuses it too, headless or in a window, before a frame or a window.
+  for (const char* mode : {"--headless", "--frames=1"}) {
+    SCOPED_TRACE(mode);
+    Child trainer({RESCUE_AR_BINARY, mode, "--data-dir", dir.path().string()});
+    EXPECT_EQ(trainer.wait_exit(), 1) << trainer.output();
+    EXPECT_TRUE(has(trainer.output(), "rescue-ar: " + in_use_message(dir.path()))) << trainer.output();
+  }
+
+  ASSERT_TRUE(first.kill_now());
+  int frame = 0;
+  EXPECT_TRUE(holds_one_frame(dir.path(), 2, 2, frame)) << "no one else wrote while the first held the folder";
+  // A killed holder leaves the lock file behind, but not its lock.
+  EXPECT_TRUE(fs::exists(dir.path() / FolderLock::kFileName));
+  Child next(dir.path(), 1);
+  EXPECT_TRUE(next.wait_for(3)) << next.output();
+}
+
+TEST(DataFolderLock, TwoAppsOfOneProcessDoNotShareAFolder) {
+  TempDir dir, other;
+  auto log = std::make_shared<LogCapture>();
+  auto first = open_app(dir.path(), log);
+  first->prefs().set_int("progress", 1);
+  first->run_frame();
+  try {
+    open_app(dir.path(), log);
+    ADD_FAILURE() << "a second App opened the folder in use";
+  } catch (const FolderInUse& e) {
+    EXPECT_TRUE(has(e.what(), in_use_message(dir.path()) + "another App of this process")) << e.what();
+  }
+  const RunOutcome run = run_headless_here({"--data-dir", dir.path().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "rescue-ar: " + in_use_message(dir.path()))) << run.err;
+  EXPECT_NO_THROW(open_app(other.path(), log)) << "another folder is free";
+
+  first.reset();
+  auto next = open_app(dir.path(), log);
+  EXPECT_EQ(next->prefs().get_int("progress"), 1);
+}
+
+TEST(DataFolderLock, EveryPhoneOfASimHasAFolderOfItsOwn) {
+  Sim sim;
+  SimPhoneOptions on_disk_store;
+  on_disk_store.store_on_disk = true;
+  auto& first = sim.add_phone("phone", on_disk_store);
+  sim.add_phone("phone", on_disk_store);
+  sim.remove_phone(first);
+  // The same name again, now that there are fewer phones.
+  auto& again = sim.add_phone("phone", on_disk_store);
+  auto& kept = sim.phone(0);
+  ASSERT_NE(kept.app().prefs().backend().describe(), "memory");
+  EXPECT_NE(kept.app().prefs().backend().describe(), again.app().prefs().backend().describe());
+  kept.prefs().set_int("who", 0);
+  again.prefs().set_int("who", 1);
+  sim.step();
+  EXPECT_EQ(on_disk(kept.app().prefs().backend().describe()).values.at("who"), PrefValue(0));
+  EXPECT_EQ(on_disk(again.app().prefs().backend().describe()).values.at("who"), PrefValue(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings file
+
+struct SettingsFileCase {
+  const char* name;
+  std::string text;
+  const char* key;
+  // The value read, with "{folder}" for the file's folder and "{home}" for HOME; empty when the
+  // file is refused.
+  std::string value;
+  // Part of the one error line when the file is refused.
+  const char* error = nullptr;
+  const char* home = "/home/trainee";
+};
+
+void PrintTo(const SettingsFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {};
+
+TEST_P(SettingsFileTest, ReadsWhatAUserMeant) {
+  const auto& c = GetParam();
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.conf";
+  write_bytes(file, c.text);
+  ScopedVariable home("HOME", c.home);
+  auto capture = std::make_shared<LogCapture>();
+  Log log;
+  log.add_sink(capture);
+  Settings settings;
+  settings.read_file(file, log);
+
+  std::string expected = c.value;
+  for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{folder}", dir.path().string()},
+                                 std::pair<std::string, std::string>{"{home}", c.home ? c.home : ""}})
+    if (auto at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), by);
+  EXPECT_EQ(settings.get(c.key), expected);
+  if (c.error) {
+    ASSERT_EQ(capture->lines().size(), 1u) << ::testing::PrintToString(capture->texts());
+    EXPECT_TRUE(has(capture->lines()[0].text, file.string() + ", " + c.error)) << capture->lines()[0].text;
+    EXPECT_TRUE(has(capture->lines()[0].text, "nothing of this file is used"));
+    for (const char* key : {"data_dir", "log_file", "resources"}) EXPECT_EQ(settings.source(key), "default") << key;
+  } else {
+    EXPECT_TRUE(capture->lines().empty()) << ::testing::PrintToString(capture->texts());
+    EXPECT_EQ(settings.source(c.key), file.string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsFileTest,
+    ::testing::Values(
+        SettingsFileCase{"DoubleQuotes", "data_dir = \"/srv/rescue ar/progress\"\n", "data_dir", "/srv/rescue ar/progress"},
+        SettingsFileCase{"SingleQuotes", "data_dir = '/srv/progress'\n", "data_dir", "/srv/progress"},
+        SettingsFileCase{"QuotesInsideTheValue", "data_dir = /srv/it's \"mine\"\n", "data_dir", "/srv/it's \"mine\""},
+        SettingsFileCase{"EmptyQuotes", "data_dir = \"\"\n", "data_dir", ""},
+        SettingsFileCase{"AQuoteNotClosed", "log_file = /tmp/x.log\ndata_dir = \"/srv/progress\n", "data_dir", "",
+                         "line 2: the quote that starts the value of 'data_dir' is not closed"},
+        SettingsFileCase{"QuotesThatDiffer", "data_dir = \"/srv/progress'\n", "data_dir", "",
+                         "line 1: the quote that starts the value of 'data_dir' is not closed"},
+        SettingsFileCase{"AByteOrderMark", "\xEF\xBB\xBF" "data_dir = /srv/progress\n", "data_dir", "/srv/progress"},
+        SettingsFileCase{"AByteOrderMarkAndWindowsLineEnds", "\xEF\xBB\xBF# mine\r\ndata_dir = \"/srv/p q\"\r\n",
+                         "data_dir", "/srv/p q"},
+        SettingsFileCase{"AKeySetTwice", "data_dir = /srv/a\nlog_file = /tmp/x.log\n\ndata_dir = /srv/b\n", "data_dir",
+                         "", "line 4: 'data_dir' is set again (line 1 sets it already)"},
+        SettingsFileCase{"AnAbsoluteFolder", "data_dir = /srv/progress\n", "data_dir", "/srv/progress"},
+        SettingsFileCase{"ARelativeFolder", "data_dir = progress\n", "data_dir", "{folder}/progress"},
+        SettingsFileCase{"ARelativeFolderInQuotes", "data_dir = \"../shared progress\"\n", "data_dir",
+                         "{folder}/../shared progress"},
+        SettingsFileCase{"ARelativeLogFile", "log_file = logs/run.log\n", "log_file", "{folder}/logs/run.log"},
+        SettingsFileCase{"ARelativeResourcesFolder", "resources = ./resources\n", "resources", "{folder}/./resources"},
+        SettingsFileCase{"TheHomeFolder", "data_dir = ~/progress\n", "data_dir", "{home}/progress"},
+        SettingsFileCase{"TheHomeFolderWithoutHome", "data_dir = ~/progress\n", "data_dir", "",
+                         "line 1: '~' in 'data_dir' stands for the home folder, but HOME is not set", nullptr},
+        SettingsFileCase{"ATildeInsideAName", "data_dir = /srv/~progress\n", "data_dir", "/srv/~progress"},
+        SettingsFileCase{"NoValue", "data_dir =\n", "data_dir", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFile, TheRunnerKeepsItsStoreInTheFolderTheFileNames) {
+  TempDir dir, work;
+  const fs::path config = dir.path() / "config";
+  fs::create_directories(config / "rescue-ar");
+  write_bytes(config / "rescue-ar" / "settings.conf", "\xEF\xBB\xBF" "data_dir = \"my progress\"\n");
+  ScopedVariable xdg("XDG_CONFIG_HOME", config.c_str());
+  const fs::path scene = write_writer_scene(dir.path());
+  {
+    ScopedWorkingDirectory in(work.path());
+    const RunOutcome r = run_headless_here({"--scene-file", scene.string(), "--frames", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(on_disk(config / "rescue-ar" / "my progress" / "preferences.sqlite").values.at("frame"), PrefValue(2));
+  EXPECT_TRUE(fs::is_empty(work.path())) << "a folder under the working directory, with the quotes or without";
+}
+
+TEST(SettingsFile, WithoutHomeAndXdgFoldersTheAppIsRefusedRatherThanWritingUnderTheWorkingDirectory) {
+  TempDir dir, elsewhere;
+  {
+    ScopedWorkingDirectory in(dir.path());
+    ScopedVariable home("HOME", nullptr), data("XDG_DATA_HOME", "relative/data"), config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_FALSE(user_data_dir()) << "a relative XDG_DATA_HOME counts as not set";
+    EXPECT_FALSE(user_config_dir());
+    try {
+      App app;
+      ADD_FAILURE() << "an App without a data folder opened " << app.prefs().backend().describe();
+    } catch (const Failure& e) {
+      EXPECT_TRUE(has(e.what(), "there is no data folder: neither XDG_DATA_HOME nor HOME is set")) << e.what();
+    }
+    const RunOutcome refused = run_headless_here({});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(has(refused.err, "rescue-ar: there is no data folder")) << refused.err;
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing was made under the working directory";
+
+    const RunOutcome given = run_headless_here(
+        {"--data-dir", (elsewhere.path() / "given").string(), "--scene-file", write_writer_scene(elsewhere.path()).string()});
+    EXPECT_EQ(given.status, 0) << given.err;
+  }
+  EXPECT_TRUE(fs::exists(elsewhere.path() / "given" / "preferences.sqlite"));
 }
 
 }  // namespace
