@@ -8,6 +8,7 @@
 
 #include "platform/core/app.h"
 #include "platform/ar/device.h"
+#include "platform/ar/pose_driver.h"
 #include "platform/render/camera.h"
 #include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
@@ -198,7 +199,7 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
   const Mat4 view_projection = kFlip * projection * camera.view();
   glUseProgram(mesh_program_);
   glUniform3fv(glGetUniformLocation(mesh_program_, "u_light"), 1, glm::value_ptr(kLight));
-  if (camera.follow_device) {
+  if (follows_device(camera)) {
     draw_room(app.device().room(), view_projection);
     glClear(GL_DEPTH_BUFFER_BIT);  // the room is the camera's picture: everything else is in front of it
   }

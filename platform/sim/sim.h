@@ -21,6 +21,8 @@ struct SimPhoneOptions {
   bool store_on_disk = false;
   // A fresh temporary folder when empty; give the same folder again to restart a phone.
   std::filesystem::path data_dir;
+  // The simulated room's file; the resources' rooms/room.json when empty.
+  std::filesystem::path room;
 };
 
 class Sim {
