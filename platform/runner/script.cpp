@@ -9,6 +9,7 @@
 
 #include "platform/files/json_file.h"
 #include "platform/files/json_reader.h"
+#include "platform/runner/ar_steps.h"
 
 namespace platform {
 
@@ -308,6 +309,8 @@ const Action kActions[] = {
     {"screenshot", screenshot},
     {"dump", dump},
     {"expect", [](JsonReader& r, const Json& j) -> StepAction { return expect(r, j); }},
+    {"wait_for_plane", read_wait_for_plane},
+    {"lose_tracking", read_lose_tracking},
 };
 
 std::string action_names() {

@@ -3,4 +3,5 @@ target_sources(rescue_runner PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ar_steps.cpp
 )
