@@ -32,6 +32,8 @@ void ObjectSpawner::Activate4() {
 void ObjectSpawner::Activate5() { spawn(objectToInstantiate4); }
 void ObjectSpawner::Activate6() { spawn(objectToInstantiate5); }
 
+// The tag search always gives an array (empty when nothing is tagged): a reset with nothing
+// tagged changes nothing, and there is no search without an array to report.
 void ObjectSpawner::resetpositionandscale() {
   car.clear();
   for (Node* n : app().find_all_with_tag("obstacle")) car.push_back(n);

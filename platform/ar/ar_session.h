@@ -46,7 +46,8 @@ class ArSession {
   // first; tells whether there is any.
   virtual bool raycast(const Ray& ray, TrackableType filter, std::vector<ArRaycastHit>& hits) const = 0;
 
-  // A new anchor at `pose`; nothing while tracking is lost.
+  // A new anchor at `pose`; nothing while tracking is lost. The anchor manager gives each anchor
+  // a node (an ArAnchor); the frame's AR step drops an anchor that no node holds.
   virtual std::optional<ArAnchorData> add_anchor(const Pose& pose) = 0;
   virtual void remove_anchor(TrackableId id) = 0;
   virtual const std::vector<ArAnchorData>& anchors() const = 0;

@@ -22,7 +22,7 @@ struct ArSettings {
   double estimated_for = 0.5;
   // Moving faster (metres a second) or turning faster (degrees a second) between two camera
   // pictures loses tracking for that picture.
-  float max_speed = 1.5f;
+  float max_speed = 2.0f;
   float max_turn_rate = 120.0f;
 };
 

@@ -23,7 +23,11 @@ const Camera* device_camera(App& app) {
 }  // namespace
 
 Ray ArRaycastManager::screen_ray(Vec2 screen) const {
-  if (const Camera* c = camera.try_get() ? camera.try_get() : device_camera(app())) return c->screen_point_to_ray(screen);
+  if (const Camera* c = camera.try_get() ? camera.try_get() : device_camera(app())) {
+    // A camera that renders into a target is read at the same fraction of its picture.
+    const Vec2 pixels = c->target ? screen / app().screen().size() * c->pixel_size() : screen;
+    return c->screen_point_to_ray(pixels);
+  }
   const ArSession& ar = app().ar();
   const Pose pose = ar.camera_pose();
   const Vec2 size = app().screen().size();

@@ -15,8 +15,9 @@ struct Ray;
 
 class ArRaycastManager : public Behaviour {
  public:
-  // The camera whose picture the screen shows. When not set: the first active camera that follows
-  // the device (current scene first), else the phone's camera itself.
+  // The camera whose picture the screen shows (one that renders into a target is read at the
+  // same fraction of its picture). When not set: the first active camera that follows the device
+  // (current scene first), else the phone's camera itself.
   Handle<Camera> camera;
 
   // Refills `hits` with the hits whose kind is in `filter`; tells whether there is any.

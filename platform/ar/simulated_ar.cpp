@@ -35,12 +35,6 @@ TrackableType hit_kind(const ArPlane& plane, Vec2 local, TrackableType filter) {
 
 }  // namespace
 
-const ArPlane* ArSession::find_plane(TrackableId id) const {
-  for (const ArPlane& p : planes())
-    if (p.id == id) return &p;
-  return nullptr;
-}
-
 void SimulatedAr::follow_room() {
   if (have_room_ && device_.room_version() == room_version_) return;
   const Room& room = device_.room();

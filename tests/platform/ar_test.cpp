@@ -19,6 +19,7 @@
 #include "platform/ar/pose_driver.h"
 #include "platform/ar/raycast_manager.h"
 #include "platform/ar/room.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/failure.h"
 #include "platform/files/json_file.h"
 #include "platform/render/camera.h"
@@ -72,6 +73,14 @@ struct ArTest : ::testing::Test {
 };
 
 float area(const ArPlane& p) { return std::abs(signed_area(p.boundary)); }
+
+// Notes where a node is when the frame's per-frame hooks run.
+class Watcher : public Behaviour {
+ public:
+  Node* watched = nullptr;
+  Vec3 seen{0.0f};
+  void on_update() override { seen = watched->transform().position(); }
+};
 
 }  // namespace
 
@@ -306,9 +315,12 @@ TEST_F(ArTest, NodesThatFollowTheDeviceTakeItsPoseBeforeTheFramesHooks) {
   Node& off = app.create_node("Inactive");
   off.add_component<ArPoseDriver>();
   off.set_active(false);
+  app.create_node("Watcher").add_component<Watcher>().watched = &driven;
+  sim.step();
   place({{1.0f, 1.2f, 0.5f}, 30.0f, -20.0f});
   sim.step();
   const DevicePose& pose = app.device().pose();
+  EXPECT_EQ(phone.component<Watcher>("Watcher").seen, pose.position) << "moved before the hooks";
   for (Node* n : {&driven, &camera}) {
     EXPECT_NEAR(glm::length(n->transform().position() - pose.position), 0.0f, 1e-6f) << n->name();
     EXPECT_NEAR(std::abs(glm::dot(n->transform().rotation(), pose.rotation())), 1.0f, 1e-6f) << n->name();
@@ -440,4 +452,32 @@ TEST(ArRoomFile, TheArSettingsAreReadAndBadOnesRefusedWithTheirPlace) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(ArTest, TheRaycastServiceReadsScreenPointsThroughTheCameraThePictureComesFrom) {
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "Plain", "position": [0, 5, 0], "components": [{"type": "Camera"}]},
+    {"name": "AR Camera", "components": [{"type": "Camera", "fields": {"fieldOfView": 40}}, {"type": "ArPoseDriver"}]},
+    {"name": "Target", "components": [{"type": "Camera", "fields": {"targetSize": [200, 100]}}]},
+    {"name": "AR Session Origin", "components": [{"type": "ArRaycastManager"}]}]})");
+  place(kFloorView);
+  sim.step();
+  auto& rays = phone.component<ArRaycastManager>("AR Session Origin");
+  const auto same = [](const Ray& a, const Ray& b) {
+    return glm::length(a.origin - b.origin) < 1e-5f && glm::length(a.direction - b.direction) < 1e-5f;
+  };
+  const Vec2 point{270.0f, 1500.0f};
+  EXPECT_TRUE(same(rays.screen_ray(point), phone.component<Camera>("AR Camera").screen_point_to_ray(point)))
+      << "the camera that follows the device, not the first camera";
+  rays.camera = &phone.component<Camera>("Target");
+  EXPECT_TRUE(same(rays.screen_ray(point), rays.camera->screen_point_to_ray({50.0f, 1500.0f / 2340.0f * 100.0f})))
+      << "a target's picture at the same fraction";
+  rays.camera.reset();
+  phone.node("AR Camera").set_active(false);
+  // The phone's own camera: 60 degrees high, from the device's pose.
+  const Ray centre = rays.screen_ray({540.0f, 1170.0f});
+  const Ray top = rays.screen_ray({540.0f, 2340.0f});
+  const Quat pose = app.device().pose().rotation();
+  EXPECT_TRUE(same(centre, {app.device().pose().position, pose * kForward}));
+  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(centre.direction, top.direction))), 30.0f, 1e-3f);
 }
