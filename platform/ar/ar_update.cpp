@@ -1,6 +1,5 @@
 #include "platform/ar/ar_update.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/ar/anchor_manager.h"
