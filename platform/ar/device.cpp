@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/core/app.h"
-#include "platform/render/camera.h"
-#include "platform/core/scene.h"
 
 namespace platform {
 
@@ -36,21 +33,6 @@ void Device::turn(float yaw, float pitch) {
 const Room& Device::room() {
   if (!room_) room_ = Room::load(room_file_);
   return *room_;
-}
-
-namespace {
-void follow(Node& node, const DevicePose& pose) {
-  if (!node.active_in_hierarchy()) return;
-  for (const auto& c : node.components())
-    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->follow_device)
-      node.transform().set_pose(pose.position, pose.rotation());
-  for (const auto& child : node.children()) follow(*child, pose);
-}
-}  // namespace
-
-void Device::update(App& app) {
-  for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()})
-    for (const auto& root : s->roots()) follow(*root, pose_);
 }
 
 }  // namespace platform

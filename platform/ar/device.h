@@ -1,7 +1,9 @@
 #pragma once
 // The simulated phone: where it is in the room and where its camera looks. The window's keys, a
-// script or a test move it; cameras that follow the device take its pose every frame.
+// script or a test move it; its AR session (simulated_ar.h) sees the room from there, and cameras
+// that follow the device take its pose every frame.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -9,8 +11,6 @@
 #include "platform/core/math.h"
 
 namespace platform {
-
-class App;
 
 struct DevicePose {
   Vec3 position{0.0f, 1.4f, 2.5f};
@@ -35,14 +35,17 @@ class Device {
 
   // The room, read from its file the first time it is needed (FileError when it cannot be).
   const Room& room();
-  void set_room(Room room) { room_ = std::move(room); }
-
-  // Step 3 of the frame: cameras that follow the device take its pose.
-  void update(App& app);
+  void set_room(Room room) {
+    room_ = std::move(room);
+    ++room_version_;
+  }
+  // Changes each time the room is set.
+  std::uint64_t room_version() const { return room_version_; }
 
  private:
   std::filesystem::path room_file_;
   std::optional<Room> room_;
+  std::uint64_t room_version_ = 0;
   DevicePose pose_;
 };
 

@@ -36,7 +36,7 @@ void positive(JsonReader& r, const char* key, Vec2 v) {
 Room Room::parse(const Json& doc, const std::string& source) {
   JsonReader r(source);
   Room room;
-  r.object(doc, {"name", "floor", "walls", "boxes"});
+  r.object(doc, {"name", "floor", "walls", "boxes", "ar"});
   r.optional(doc, "name", room.name);
   if (doc.contains("floor")) {
     PathScope at(r, "floor");
@@ -83,6 +83,10 @@ Room Room::parse(const Json& doc, const std::string& source) {
       }
       room.boxes.push_back(box);
     }
+  }
+  if (doc.contains("ar")) {
+    PathScope at(r, "ar");
+    read_ar_settings(r, doc["ar"], room.ar);
   }
   return room;
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/ar/ar_settings.h"
 #include "platform/core/math.h"
 
 namespace platform {
@@ -44,6 +45,8 @@ struct Room {
   float wall_height = 3.0f;
   Surface walls;
   std::vector<RoomBox> boxes;
+  // How the phone's AR finds the planes of this room.
+  ArSettings ar;
 
   // Reads a room file; FileError naming the file and the JSON path of a fault.
   static Room load(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "platform/core/app.h"
 
 #include "platform/ar/device.h"
+#include "platform/ar/simulated_ar.h"
 #include "platform/core/lifecycle.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_backend.h"
@@ -33,6 +34,7 @@ App::App(AppOptions options)
       ui_(std::make_unique<UiSystem>(*this)),
       device_(std::make_unique<Device>(options_.room.empty() ? text_resources_->root() / "rooms" / "room.json"
                                                              : options_.room)),
+      ar_(std::make_unique<SimulatedAr>(*device_)),
       renderer_(std::make_unique<NullRenderer>()) {
   if (options_.resources.empty()) options_.resources = default_resources();
   if (!options_.settings) options_.settings = std::make_shared<Settings>();

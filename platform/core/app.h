@@ -25,6 +25,7 @@
 
 namespace platform {
 
+class ArSession;
 class Camera;
 class Device;
 class FolderLock;
@@ -92,7 +93,9 @@ class App {
   const Input& input() const { return input_; }
   const Resources& text_resources() const { return *text_resources_; }
   UiSystem& ui() { return *ui_; }
+  // The simulated phone (its pose, its room) and its AR session.
   Device& device() { return *device_; }
+  ArSession& ar() { return *ar_; }
   RenderBackend& renderer() { return *renderer_; }
   void set_renderer(std::unique_ptr<RenderBackend> renderer);
   // The first active camera on a node tagged "MainCamera".
@@ -214,6 +217,7 @@ class App {
   std::unique_ptr<Resources> text_resources_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<ArSession> ar_;
   std::unique_ptr<RenderBackend> renderer_;
   std::vector<StepWork> steps_;
   std::vector<std::pair<std::string, std::unique_ptr<Node>>> template_files_;

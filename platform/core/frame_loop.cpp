@@ -2,7 +2,7 @@
 // one thread; other threads only enqueue work that a step below delivers.
 
 #include "platform/core/app.h"
-#include "platform/ar/device.h"
+#include "platform/ar/ar_update.h"
 #include "platform/core/lifecycle.h"
 #include "platform/render/render_backend.h"
 #include "platform/ui/ui_system.h"
@@ -22,9 +22,10 @@ void App::run_frame() {
   run_steps(FrameStep::input);
   input_.begin_frame();
 
-  // 3. Platform updates: the AR device (pose, planes, camera-frame events), then the events that
-  //    other threads (RTC) queued are delivered.
-  device_->update(*this);
+  // 3. Platform updates: the AR session (tracking, planes and their changes, the nodes that follow
+  //    the device, anchors, camera-frame events at the camera's rate), then the events that other
+  //    threads (RTC) queued are delivered.
+  guarded(nullptr, "AR update", [this] { update_ar(*this); });
   run_steps(FrameStep::platform_update);
 
   // 4. UI events: the pointer reaches widgets and colliders, and their bound handlers run.

@@ -43,7 +43,7 @@ class Camera : public Component {
   float far_clip = 200.0f;
   Color background{0.0f, 0.0f, 0.0f, 1.0f};
   // Takes the simulated phone's pose every frame and shows the room (the phone camera's
-  // picture) behind everything else.
+  // picture) behind everything else, as a camera on a node with an ArPoseDriver does.
   bool follow_device = false;
   // Cameras draw in rising depth order; the screen shows the last one's picture over the others.
   int depth = 0;

@@ -7,10 +7,13 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/app.h"
+#include "platform/ar/ar_session.h"
 #include "platform/ar/device.h"
+#include "platform/ar/pose_driver.h"
 #include "platform/render/camera.h"
 #include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
+#include "platform/render/plane_painter.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
 
@@ -63,6 +66,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   context_->make_current();
   name_ = context_->renderer_name();
   meshes_ = std::make_unique<PrimitiveMeshes>();
+  planes_ = std::make_unique<PlanePainter>();
   mesh_program_ = build_program("mesh", kMeshVertex, kMeshFragment);
   ui_program_ = build_program("ui", kUiVertex, kUiFragment);
   glGenVertexArrays(1, &ui_vao_);
@@ -117,6 +121,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_program_);
   glDeleteProgram(ui_program_);
   meshes_.reset();
+  planes_.reset();
 }
 
 void GlRenderer::set_output_size(int width, int height) {
@@ -198,9 +203,11 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
   const Mat4 view_projection = kFlip * projection * camera.view();
   glUseProgram(mesh_program_);
   glUniform3fv(glGetUniformLocation(mesh_program_, "u_light"), 1, glm::value_ptr(kLight));
-  if (camera.follow_device) {
+  if (follows_device(camera)) {
     draw_room(app.device().room(), view_projection);
+    planes_->draw(app.ar().planes(), app.clock().unscaled_time(), view_projection);
     glClear(GL_DEPTH_BUFFER_BIT);  // the room is the camera's picture: everything else is in front of it
+    glUseProgram(mesh_program_);
   }
   draw_meshes(camera, view_projection);
 }

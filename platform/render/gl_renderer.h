@@ -3,8 +3,9 @@
 // picture (the projections are flipped vertically, which costs nothing), so read-backs come out
 // top-down with one copy; the window flips the screen's picture back while it shows it.
 //
-// Per camera: the room as the phone camera's picture (cameras that follow the device), the lit
-// meshes and dots of its layers; then the UI canvases over the screen's picture.
+// Per camera: the room as the phone camera's picture with the detected planes on it (cameras that
+// follow the device), the lit meshes and dots of its layers; then the UI canvases over the
+// screen's picture.
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct ImGuiContext;
 namespace platform {
 
 class Camera;
+class PlanePainter;
 class PrimitiveMeshes;
 struct Room;
 
@@ -84,6 +86,7 @@ class GlRenderer final : public RenderBackend {
   RenderList list_;
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;
+  std::unique_ptr<PlanePainter> planes_;
   GLuint mesh_program_ = 0, ui_program_ = 0;
   GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ebo_ = 0;
   GLuint font_texture_ = 0;

@@ -100,6 +100,28 @@ void main() {
 }
 )";
 
+const char* const kPlaneVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view_projection;
+out vec2 v_floor;
+void main() {
+  v_floor = a_position.xz;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+// Dots 10 cm apart, laid out in world space so that they stay put while the plane grows.
+const char* const kPlaneFragment = R"(
+in vec2 v_floor;
+uniform float u_alpha;
+out vec4 frag_color;
+void main() {
+  vec2 cell = fract(v_floor / 0.1) - 0.5;
+  float dot_mask = 1.0 - smoothstep(0.10, 0.16, length(cell));
+  frag_color = vec4(1.0, 1.0, 1.0, u_alpha * (0.18 + 0.62 * dot_mask));
+}
+)";
+
 // Draw-list positions are output pixels, y down from the top; the projection maps them so that
 // row 0 of the framebuffer is the top of the picture (see GlRenderer).
 const char* const kUiVertex = R"(

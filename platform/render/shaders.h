@@ -17,6 +17,9 @@ GLuint build_program(const std::string& name, const char* vertex_body, const cha
 // Scene meshes and the room: lit, flat colour with an optional world-space pattern.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// Detected planes over the room's picture: a light dot grid, faded in by u_alpha.
+extern const char* const kPlaneVertex;
+extern const char* const kPlaneFragment;
 // The UI: coloured, textured triangles from the draw lists.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/app.h"
+#include "platform/ar/ar_session.h"
 #include "platform/ar/device.h"
 #include "platform/core/failure.h"
 #include "platform/core/behaviour.h"
@@ -189,6 +190,20 @@ Doc device_json(const DevicePose& pose) {
   return {{"position", numbers(pose.position)}, {"yaw", number(pose.yaw)}, {"pitch", number(pose.pitch)}};
 }
 
+Doc ar_json(const ArSession& ar) {
+  Doc planes = Doc::array(), anchors = Doc::array();
+  for (const ArPlane& p : ar.planes())
+    planes.push_back({{"id", p.id},
+                      {"kind", plane_kind_name(p.kind)},
+                      {"surface", p.surface},
+                      {"centre", numbers(p.pose.position)},
+                      {"extent", Doc::array({number(p.extent.x), number(p.extent.y)})}});
+  for (const ArAnchorData& a : ar.anchors())
+    anchors.push_back(
+        {{"id", a.id}, {"position", numbers(a.pose.position)}, {"rotation", numbers(euler_from_rotation(a.pose.rotation))}});
+  return {{"tracking", tracking_state_name(ar.tracking())}, {"planes", std::move(planes)}, {"anchors", std::move(anchors)}};
+}
+
 Doc prefs_json(const PreferenceStore& prefs) {
   Doc out = Doc::array();
   for (const auto& [key, v] : prefs.values()) {
@@ -237,6 +252,7 @@ Doc state_json(App& app, const std::vector<LogLine>& log) {
           {"screen", screen_json(app.screen())},
           {"device", device_json(app.device().pose())},
           {"requests", requests_json(app.last_frame_requests())},
+          {"ar", ar_json(app.ar())},
           {"nodes", nodes_json(app)},
           {"prefs", prefs_json(app.prefs())},
           {"log", log_json(log)}};

@@ -29,8 +29,8 @@ class RecentLog : public LogSink {
   std::deque<LogLine> lines_;
 };
 
-// The scene, the clock, the screen, the device, every node with its widget values, the
-// preference store and the given log lines.
+// The scene, the clock, the screen, the device, the AR session (tracking, planes, anchors), every
+// node with its widget values, the preference store and the given log lines.
 Doc state_json(App& app, const std::vector<LogLine>& log);
 // Writes state_json as a file; FileError when it cannot.
 void write_state(App& app, const std::vector<LogLine>& log, const std::filesystem::path& file);

@@ -72,12 +72,13 @@ ScriptPlayer::~ScriptPlayer() {
 }
 
 bool ScriptPlayer::waiting() const {
-  if (frames_left_ > 0) return true;
+  if (frames_left_ > 0 || plane_wait_) return true;
   // Once the app has quit no frame runs and its clock stands: a wait of seconds would never end.
   return wait_until_ && !app_.has_quit() && !Clock::reached(app_.clock().unscaled_time(), *wait_until_);
 }
 
 void ScriptPlayer::play_due() {
+  settle_plane_wait();
   while (!waiting()) {
     wait_until_.reset();
     if (lift_) {

@@ -10,6 +10,7 @@
 #include "platform/files/json_file.h"
 #include "platform/files/json_reader.h"
 #include "platform/files/registry.h"
+#include "platform/runner/ar_steps.h"
 
 namespace platform {
 
@@ -411,6 +412,8 @@ const Action kActions[] = {
     {"time_scale", time_scale},
     {"call", call},
     {"kill", kill},
+    {"wait_for_plane", read_wait_for_plane},
+    {"lose_tracking", read_lose_tracking},
 };
 
 std::string action_names() {

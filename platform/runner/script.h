@@ -133,9 +133,20 @@ struct CallStep {
 // Ends the process as a phone that is killed ends: no quit hooks, no commit of the store.
 struct KillStep {};
 
+// The AR session's steps (ar_steps.cpp).
+struct WaitForPlaneStep {
+  // Fails the run when no plane (on `surface`, when given) is found within this many seconds.
+  double timeout = 10.0;
+  std::string surface;
+};
+struct LoseTrackingStep {
+  int frames = 1;
+};
+
 using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
                                 TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep,
-                                SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep>;
+                                SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep, WaitForPlaneStep,
+                                LoseTrackingStep>;
 
 // The exit status of a process ended by a kill step, as a shell reports one killed by SIGKILL.
 constexpr int kKilledExitStatus = 137;
@@ -222,6 +233,10 @@ class ScriptPlayer {
   long long run(const Step& s, const TimeScaleStep& t);
   long long run(const Step& s, const CallStep& c);
   [[noreturn]] long long run(const Step& s, const KillStep& k);
+  long long run(const Step& s, const WaitForPlaneStep& w);
+  long long run(const Step& s, const LoseTrackingStep& l);
+  // Ends a wait for a plane once one is found, or fails it once its time is out.
+  void settle_plane_wait();
 
   Vec2 resolve(const Step& s, const ScreenPoint& at) const;
   ArgValue call_argument(const Step& s, const CallStep& c, const ParamType& param) const;
@@ -244,6 +259,8 @@ class ScriptPlayer {
   long long frames_left_ = 0;
   // The unscaled run time at which a wait of seconds ends.
   std::optional<double> wait_until_;
+  // A wait for a plane: its step and the unscaled run time at which it times out.
+  std::optional<std::pair<const Step*, double>> plane_wait_;
   // The up half of a tap, due once its first frame has run.
   std::optional<std::pair<int, Vec2>> lift_;
   // Where each finger the script holds down last was.

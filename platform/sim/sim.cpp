@@ -16,6 +16,7 @@ Sim::Phone::Phone(std::string name, double step, const PhoneOptions& phone) {
   options.name = std::move(name);
   options.fixed_step = step;
   options.data_dir = phone.data_dir;
+  options.room = phone.room;
   options.log_sinks.push_back(log_);
   if (!phone.store_on_disk) options.preferences = std::make_shared<MemoryBackend>();
   app_ = std::make_unique<App>(options);

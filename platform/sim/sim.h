@@ -22,6 +22,8 @@ struct SimPhoneOptions {
   // A fresh temporary folder when empty; give the same folder again to restart a phone (once
   // the phone that used it was removed: one App at a time uses a folder).
   std::filesystem::path data_dir;
+  // The simulated room's file; the resources' rooms/room.json when empty.
+  std::filesystem::path room;
 };
 
 class Sim {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <new>
 
+#include "platform/ar/ar_session.h"
+#include "platform/ar/device.h"
 #include "platform/render/camera.h"
 #include "platform/files/image_file.h"
 #include "platform/render/gl_context.h"
@@ -490,4 +492,56 @@ TEST_F(RenderTest, TheRenderListHoldsActiveCamerasByDepthAndActiveMeshesWithThei
   EXPECT_EQ(list.meshes[0].renderer, mesh.get_component<MeshRenderer>());
   EXPECT_EQ(list.meshes[0].layer, 4);
   EXPECT_EQ(Vec3(list.meshes[0].world[3]), Vec3(1.0f, 3.0f, 3.0f));
+}
+
+namespace {
+
+// The brightest the floor gets over a band of rows of the screen's lower half.
+int floor_brightness(const Texture& p) {
+  long sum = 0;
+  int n = 0;
+  for (int y = 40; y < 200; y += 4)
+    for (int x = 60; x < 210; x += 4) {
+      const Pixel c = at(p, x, y);
+      sum += c.r + c.g + c.b;
+      ++n;
+    }
+  return static_cast<int>(sum / n);
+}
+
+}  // namespace
+
+TEST(PlaneDrawing, DetectedPlanesFadeInOverTheRoomsPictureForCamerasThatFollowTheDevice) {
+  Sim sim;
+  SimPhoneOptions options;
+  options.room = std::filesystem::path(RESCUE_AR_TEST_DATA) / "rooms" / "ar_room.json";
+  auto& phone = sim.add_phone("phone", options);
+  App& app = phone.app();
+  app.screen().set_portrait_size(270, 585);
+  app.set_renderer(make_offscreen_renderer());
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "AR Camera", "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}, {"type": "ArPoseDriver"}]},
+    {"name": "Plain", "active": false, "components": [{"type": "Camera", "fields": {"depth": 1}}]}]})");
+  app.device().set_pose({{0.0f, 1.4f, 1.5f}, 90.0f, -50.0f});
+  const auto picture = [&] {
+    Texture p;
+    app.renderer().read_screen(app, p);
+    return p;
+  };
+  sim.step();
+  const int bare = floor_brightness(picture());
+  sim.step_seconds(0.5);
+  ASSERT_EQ(app.ar().planes().size(), 1u);
+  const int fading = floor_brightness(picture());
+  sim.step_seconds(1.0);
+  const int shown = floor_brightness(picture());
+  EXPECT_GT(fading, bare) << "the estimated plane starts to show";
+  EXPECT_GT(shown, fading + 10) << "and shows fully once tracked";
+  EXPECT_GT(at(picture(), 135, 560).r, 0) << "the room's wall above, drawn as before";
+
+  // A camera that does not follow the device shows neither the room nor the planes.
+  phone.node("AR Camera").set_active(false);
+  phone.node("Plain").set_active(true);
+  sim.step();
+  EXPECT_EQ(floor_brightness(picture()), 0);
 }
