@@ -13,6 +13,7 @@
 #include "platform/render/meshes.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
+#include "platform/render/world_text_painter.h"
 
 namespace platform {
 
@@ -63,6 +64,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   context_->make_current();
   name_ = context_->renderer_name();
   meshes_ = std::make_unique<PrimitiveMeshes>();
+  world_texts_ = std::make_unique<WorldTextPainter>();
   mesh_program_ = build_program("mesh", kMeshVertex, kMeshFragment);
   ui_program_ = build_program("ui", kUiVertex, kUiFragment);
   glGenVertexArrays(1, &ui_vao_);
@@ -117,6 +119,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_program_);
   glDeleteProgram(ui_program_);
   meshes_.reset();
+  world_texts_.reset();
 }
 
 void GlRenderer::set_output_size(int width, int height) {
@@ -203,6 +206,8 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
     glClear(GL_DEPTH_BUFFER_BIT);  // the room is the camera's picture: everything else is in front of it
   }
   draw_meshes(camera, view_projection);
+  // The largest size of the atlas: a label close to the camera stays sharp.
+  world_texts_->draw(list_.texts, camera.culling_mask, view_projection, *fonts_.back(), font_texture_);
 }
 
 namespace {

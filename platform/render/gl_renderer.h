@@ -4,7 +4,8 @@
 // top-down with one copy; the window flips the screen's picture back while it shows it.
 //
 // Per camera: the room as the phone camera's picture (cameras that follow the device), the lit
-// meshes and dots of its layers; then the UI canvases over the screen's picture.
+// meshes and dots of its layers, then its layers' world texts; then the UI canvases over the
+// screen's picture.
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ namespace platform {
 
 class Camera;
 class PrimitiveMeshes;
+class WorldTextPainter;
 struct Room;
 
 class GlRenderer final : public RenderBackend {
@@ -84,6 +86,7 @@ class GlRenderer final : public RenderBackend {
   RenderList list_;
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;
+  std::unique_ptr<WorldTextPainter> world_texts_;
   GLuint mesh_program_ = 0, ui_program_ = 0;
   GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ebo_ = 0;
   GLuint font_texture_ = 0;

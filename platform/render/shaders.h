@@ -17,6 +17,9 @@ GLuint build_program(const std::string& name, const char* vertex_body, const cha
 // Scene meshes and the room: lit, flat colour with an optional world-space pattern.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// World texts: quads of the font atlas in the text's plane, in one colour.
+extern const char* const kWorldTextVertex;
+extern const char* const kWorldTextFragment;
 // The UI: coloured, textured triangles from the draw lists.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
