@@ -27,7 +27,7 @@ void RenderList::gather(App& app) {
     }
     for (const WorldText* text : s->components<WorldText>()) {
       const Node& node = text->node();
-      if (node.active_in_hierarchy() && !text->text().empty() && text->font_size() > 0.0f)
+      if (node.active_in_hierarchy() && !text->text().empty() && text->font_size > 0.0f)
         texts.push_back({text, node.transform().local_to_world(), node.layer()});
     }
   }

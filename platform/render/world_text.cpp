@@ -7,8 +7,8 @@ namespace platform {
 
 void WorldText::describe(TypeBuilder<WorldText>& t) {
   t.field("text", &WorldText::text_);
-  t.field("fontSize", &WorldText::font_size_);
-  t.field("color", &WorldText::color_);
+  t.field("fontSize", &WorldText::font_size);
+  t.field("color", &WorldText::color);
 }
 
 namespace {

@@ -17,21 +17,18 @@ class TypeBuilder;
 
 class WorldText : public Component {
  public:
+  // World units (at the node's scale 1) of one line's height.
+  float font_size = 0.1f;
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+
   const std::string& text() const { return text_; }
   // Lines are separated by '\n'.
   void set_text(std::string text) { text_ = std::move(text); }
-  // World units (at the node's scale 1) of one line's height.
-  float font_size() const { return font_size_; }
-  void set_font_size(float size) { font_size_ = size; }
-  Color color() const { return color_; }
-  void set_color(Color color) { color_ = color; }
 
   static void describe(TypeBuilder<WorldText>& type);
 
  private:
   std::string text_;
-  float font_size_ = 0.1f;
-  Color color_{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace platform

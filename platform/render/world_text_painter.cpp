@@ -94,7 +94,7 @@ void WorldTextPainter::draw(const std::vector<RenderList::Text>& texts, unsigned
   for (const RenderList::Text& t : texts) {
     if (!(culling_mask & (1u << t.layer))) continue;
     vertices_.clear();
-    for (const GlyphQuad& q : lay_out_world_text(font, t.text->text(), t.text->font_size())) {
+    for (const GlyphQuad& q : lay_out_world_text(font, t.text->text(), t.text->font_size)) {
       const Vertex a{{q.min.x, q.min.y, 0}, q.uv_min}, b{{q.max.x, q.min.y, 0}, {q.uv_max.x, q.uv_min.y}},
           c{{q.max.x, q.max.y, 0}, q.uv_max}, d{{q.min.x, q.max.y, 0}, {q.uv_min.x, q.uv_max.y}};
       vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
@@ -103,7 +103,7 @@ void WorldTextPainter::draw(const std::vector<RenderList::Text>& texts, unsigned
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_model"), 1, GL_FALSE, glm::value_ptr(t.world));
-    const Color c = t.text->color();
+    const Color c = t.text->color;
     glUniform4f(glGetUniformLocation(program_, "u_color"), c.r, c.g, c.b, c.a);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   }

@@ -64,7 +64,7 @@ struct WorldTextTest : ::testing::Test {
     n.transform().set_local_position(position);
     auto& t = n.add_component<WorldText>();
     t.set_text(text);
-    t.set_font_size(size);
+    t.font_size = size;
     return t;
   }
   Ink ink() {
@@ -123,7 +123,7 @@ TEST_F(WorldTextTest, FromBehindItShowsMirroredAndTurningTheNodeTurnsIt) {
 }
 
 TEST_F(WorldTextTest, MeshesInFrontHideItAndItShowsOverThoseBehind) {
-  label("HHH", {0.0f, 0.0f, -2.0f}, 0.3f).set_color({1, 1, 1, 1});
+  label("HHH", {0.0f, 0.0f, -2.0f}, 0.3f);
   Node& back = app.create_node("Back");
   back.transform().set_local_position({0.0f, 0.0f, -3.0f});
   back.transform().set_local_scale({4.0f, 4.0f, 0.1f});
