@@ -1,8 +1,8 @@
 #pragma once
 // What one frame draws, gathered once from the scenes' component indices instead of walking the
 // tree for each camera: the active cameras in drawing order and the active meshes and world texts
-// with their world matrices and layers. The pointers hold until nodes are destroyed at the end of the frame,
-// so the list is gathered anew for each frame drawn.
+// with their world matrices and layers. The pointers hold until nodes are destroyed at the end of
+// the frame, so the list is gathered anew for each frame drawn.
 
 #include <vector>
 

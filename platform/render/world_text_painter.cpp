@@ -54,7 +54,8 @@ std::vector<GlyphQuad> lay_out_world_text(const ImFont& font, std::string_view t
     each_glyph(font, lines[i], [&](const ImFontGlyph& g, float pen) {
       if (!g.Visible) return;
       const float x0 = pen + g.X0 - width / 2.0f, x1 = pen + g.X1 - width / 2.0f;
-      quads.push_back({{x0 * unit, -(top + g.Y1) * unit}, {x1 * unit, -(top + g.Y0) * unit}, {g.U0, g.V1}, {g.U1, g.V0}});
+      quads.push_back(
+          {{x0 * unit, -(top + g.Y1) * unit}, {x1 * unit, -(top + g.Y0) * unit}, {g.U0, g.V1}, {g.U1, g.V0}});
     });
   }
   return quads;

@@ -75,7 +75,8 @@ struct WorldTextTest : ::testing::Test {
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {
         const std::size_t i = (static_cast<std::size_t>(p.height - 1 - y) * p.width + x) * 4;
-        out.lit[static_cast<std::size_t>(y) * p.width + x] = p.bgra[i] > 160 && p.bgra[i + 1] > 160 && p.bgra[i + 2] > 160;
+        const bool white = p.bgra[i] > 160 && p.bgra[i + 1] > 160 && p.bgra[i + 2] > 160;
+        out.lit[static_cast<std::size_t>(y) * p.width + x] = white;
       }
     return out;
   }

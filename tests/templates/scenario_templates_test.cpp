@@ -18,7 +18,6 @@ namespace {
 
 struct Box {
   Vec3 min{1e9f}, max{-1e9f};
-  bool empty() const { return min.x > max.x; }
   Vec3 size() const { return max - min; }
   void add(Vec3 p) {
     min = glm::min(min, p);
@@ -37,13 +36,16 @@ void add_meshes(const Node& node, const Mat4& to_frame, Box& box, const std::fun
       for (float y : {-0.5f, 0.5f})
         for (float z : {-0.5f, 0.5f}) own.add(Vec3(m * Vec4(x, y, z, 1.0f)));
     const Vec3 s = own.size();
-    if (s.x * s.y * s.z > 0.0f || (s.x > 0 && s.z > 0 && s.y == 0.0f))
-      if (keep(own)) box.add(own.min), box.add(own.max);
+    if (s.x * s.y * s.z > 0.0f && keep(own)) {
+      box.add(own.min);
+      box.add(own.max);
+    }
   }
   for (const auto& child : node.children()) add_meshes(*child, to_frame, box, keep);
 }
 
-Box bounds(const Node& node, const Node& frame, const std::function<bool(const Box&)>& keep = [](const Box&) { return true; }) {
+Box bounds(const Node& node, const Node& frame,
+           const std::function<bool(const Box&)>& keep = [](const Box&) { return true; }) {
   Box box;
   add_meshes(node, glm::inverse(frame.transform().local_to_world()), box, keep);
   return box;
