@@ -15,6 +15,7 @@ std::string arg_kind_name(ArgKind kind) {
     case ArgKind::boolean: return "a boolean";
     case ArgKind::number: return "a number";
     case ArgKind::text: return "a string";
+    case ArgKind::vector2: return "a 2D vector";
     case ArgKind::component: return "a widget";
   }
   return "?";

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace platform {
 
 class Component;
 struct HandlerInfo;
 
-enum class ArgKind { none, integer, boolean, number, text, component };
+enum class ArgKind { none, integer, boolean, number, text, vector2, component };
 std::string arg_kind_name(ArgKind kind);
 
-using ArgValue = std::variant<std::monostate, int, bool, float, std::string, Handle<Component>>;
+using ArgValue = std::variant<std::monostate, int, bool, float, std::string, Vec2, Handle<Component>>;
 
 struct Binding {
   Handle<Component> target;

@@ -41,6 +41,11 @@ struct ArgOf<std::string> {
   static ParamType type() { return {ArgKind::text, nullptr, nullptr}; }
   static const std::string& get(const ArgValue& v) { return std::get<std::string>(v); }
 };
+template <>
+struct ArgOf<Vec2> {
+  static ParamType type() { return {ArgKind::vector2, nullptr, nullptr}; }
+  static Vec2 get(const ArgValue& v) { return std::get<Vec2>(v); }
+};
 template <class C>
 struct ArgOf<Handle<C>> {
   static ParamType type() {

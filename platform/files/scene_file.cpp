@@ -335,6 +335,11 @@ class Builder final : public LoadContext {
         Codec<std::string>::read(arg, v, ctx);
         return v;
       }
+      case ArgKind::vector2: {
+        Vec2 v{0.0f};
+        Codec<Vec2>::read(arg, v, ctx);
+        return v;
+      }
       case ArgKind::component: {
         std::string path, type;
         if (arg.is_string()) {

@@ -67,8 +67,8 @@ Ray Camera::screen_point_to_ray(Vec2 screen) const {
 
 template <>
 struct Codec<Primitive> : PlainCopy<Primitive> {
-  static constexpr const char* names[] = {"box", "cylinder", "sphere", "plane", "cone", "dot"};
-  static std::string kind() { return "a primitive (box, cylinder, sphere, plane, cone, dot)"; }
+  static constexpr const char* names[] = {"box", "cylinder", "sphere", "plane", "cone", "dot", "wedge"};
+  static std::string kind() { return "a primitive (box, cylinder, sphere, plane, cone, dot, wedge)"; }
   static void read(const Json& j, Primitive& out, LoadContext& c) { read_named(j, out, c, names, kind()); }
 };
 

@@ -75,8 +75,9 @@ class Camera : public Component {
   Vec2 target_size_{0.0f};
 };
 
-// The primitive shapes a mesh renderer draws, each of size 1 around its node's origin.
-enum class Primitive { box, cylinder, sphere, plane, cone, dot };
+// The primitive shapes a mesh renderer draws, each of size 1 around its node's origin; a wedge is
+// the box cut along a diagonal: full height at +z, its slope falling to the bottom edge at -z.
+enum class Primitive { box, cylinder, sphere, plane, cone, dot, wedge };
 
 class MeshRenderer : public Component {
  public:

@@ -16,6 +16,7 @@
 #include "platform/render/plane_painter.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
+#include "platform/render/world_text_painter.h"
 
 namespace platform {
 
@@ -67,6 +68,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   name_ = context_->renderer_name();
   meshes_ = std::make_unique<PrimitiveMeshes>();
   planes_ = std::make_unique<PlanePainter>();
+  world_texts_ = std::make_unique<WorldTextPainter>();
   mesh_program_ = build_program("mesh", kMeshVertex, kMeshFragment);
   ui_program_ = build_program("ui", kUiVertex, kUiFragment);
   glGenVertexArrays(1, &ui_vao_);
@@ -122,6 +124,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(ui_program_);
   meshes_.reset();
   planes_.reset();
+  world_texts_.reset();
 }
 
 void GlRenderer::set_output_size(int width, int height) {
@@ -210,6 +213,8 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
     glUseProgram(mesh_program_);
   }
   draw_meshes(camera, view_projection);
+  // The largest size of the atlas: a label close to the camera stays sharp.
+  world_texts_->draw(list_.texts, camera.culling_mask, view_projection, *fonts_.back(), font_texture_);
 }
 
 namespace {

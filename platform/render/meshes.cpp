@@ -30,6 +30,18 @@ Triangles box() {
   return t;
 }
 
+Triangles wedge() {
+  Triangles t;
+  const float h = 0.5f;
+  const Vec3 slope = glm::normalize(Vec3(0, 1, -1));
+  quad(t, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+  quad(t, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+  quad(t, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}, slope);
+  t.insert(t.end(), {{{-h, -h, -h}, {-1, 0, 0}}, {{-h, -h, h}, {-1, 0, 0}}, {{-h, h, h}, {-1, 0, 0}}});
+  t.insert(t.end(), {{{h, -h, -h}, {1, 0, 0}}, {{h, h, h}, {1, 0, 0}}, {{h, -h, h}, {1, 0, 0}}});
+  return t;
+}
+
 Triangles plane() {
   Triangles t;
   quad(t, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
@@ -72,7 +84,8 @@ Triangles sphere(int rings, int segments) {
 }  // namespace
 
 PrimitiveMeshes::PrimitiveMeshes() {
-  const Triangles shapes[] = {box(), round(0.5f), sphere(16, 24), plane(), round(0.0f), sphere(6, 10)};
+  const Triangles shapes[] = {box(), round(0.5f), sphere(16, 24), plane(), round(0.0f), sphere(6, 10), wedge()};
+  static_assert(sizeof(shapes) / sizeof(shapes[0]) == std::tuple_size_v<decltype(meshes_)>, "a mesh per primitive");
   for (std::size_t i = 0; i < meshes_.size(); ++i) {
     Mesh& m = meshes_[i];
     glGenVertexArrays(1, &m.vao);

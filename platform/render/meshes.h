@@ -22,7 +22,7 @@ class PrimitiveMeshes {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
   };
-  std::array<Mesh, 6> meshes_{};
+  std::array<Mesh, 7> meshes_{};
 };
 
 }  // namespace platform

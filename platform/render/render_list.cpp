@@ -6,12 +6,14 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/render/world_text.h"
 
 namespace platform {
 
 void RenderList::gather(App& app) {
   cameras.clear();
   meshes.clear();
+  texts.clear();
   for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()}) {
     // Inserted after the cameras of the same depth: a stable order without a sort's buffer.
     for (const Camera* camera : s->components<Camera>())
@@ -22,6 +24,11 @@ void RenderList::gather(App& app) {
     for (const MeshRenderer* mesh : s->components<MeshRenderer>()) {
       const Node& node = mesh->node();
       if (node.active_in_hierarchy()) meshes.push_back({mesh, node.transform().local_to_world(), node.layer()});
+    }
+    for (const WorldText* text : s->components<WorldText>()) {
+      const Node& node = text->node();
+      if (node.active_in_hierarchy() && !text->text().empty() && text->font_size > 0.0f)
+        texts.push_back({text, node.transform().local_to_world(), node.layer()});
     }
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What one frame draws, gathered once from the scenes' component indices instead of walking the
-// tree for each camera: the active cameras in drawing order and the active meshes with their
-// world matrices and layers. The pointers hold until nodes are destroyed at the end of the frame,
-// so the list is gathered anew for each frame drawn.
+// tree for each camera: the active cameras in drawing order and the active meshes and world texts
+// with their world matrices and layers. The pointers hold until nodes are destroyed at the end of
+// the frame, so the list is gathered anew for each frame drawn.
 
 #include <vector>
 
@@ -13,6 +13,7 @@ namespace platform {
 class App;
 class Camera;
 class MeshRenderer;
+class WorldText;
 
 struct RenderList {
   struct Mesh {
@@ -22,10 +23,17 @@ struct RenderList {
   };
   // By rising depth; cameras of one depth in tree order, the current scene's first.
   std::vector<const Camera*> cameras;
+  struct Text {
+    const WorldText* text;
+    Mat4 world;
+    int layer;
+  };
   // In tree order, the current scene's first, then the scene kept across loads.
   std::vector<Mesh> meshes;
+  // Those with something to show, in the same order.
+  std::vector<Text> texts;
 
-  // Refills both lists, keeping their storage.
+  // Refills the lists, keeping their storage.
   void gather(App& app);
 };
 

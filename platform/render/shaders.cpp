@@ -122,6 +122,27 @@ void main() {
 }
 )";
 
+const char* const kWorldTextVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_projection;
+out vec2 v_uv;
+void main() {
+  v_uv = a_uv;
+  gl_Position = u_view_projection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+// The atlas holds white glyphs whose alpha is their coverage.
+const char* const kWorldTextFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+out vec4 frag_color;
+void main() { frag_color = vec4(u_color.rgb, u_color.a * texture(u_texture, v_uv).a); }
+)";
+
 // Draw-list positions are output pixels, y down from the top; the projection maps them so that
 // row 0 of the framebuffer is the top of the picture (see GlRenderer).
 const char* const kUiVertex = R"(

@@ -20,6 +20,9 @@ extern const char* const kMeshFragment;
 // Detected planes over the room's picture: a light dot grid, faded in by u_alpha.
 extern const char* const kPlaneVertex;
 extern const char* const kPlaneFragment;
+// World texts: quads of the font atlas in the text's plane, in one colour.
+extern const char* const kWorldTextVertex;
+extern const char* const kWorldTextFragment;
 // The UI: coloured, textured triangles from the draw lists.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

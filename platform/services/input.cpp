@@ -88,13 +88,14 @@ void Input::begin_frame() {
       ++it;
   }
 
-  pointer_down_ = pointer_up_ = pointer_held_ = false;
+  pointer_down_ = pointer_up_ = pointer_held_ = pointer_moved_ = false;
   for (const Touch& t : touches_) {
     if (t.finger != 0) continue;
     pointer_position_ = t.position;
     pointer_down_ = t.phase == TouchPhase::began;
     pointer_up_ = t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
     pointer_held_ = !pointer_up_;
+    pointer_moved_ = t.phase == TouchPhase::moved;
   }
   edits_ = std::move(edits_queued_);
   edits_queued_.clear();

@@ -59,10 +59,12 @@ class Input {
   const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
 
-  // The primary pointer: went down this frame, is held (down and not yet lifted), went up this
+  // The primary pointer: went down this frame, is held (down and not yet lifted), moved while
+  // held (its touch is in the moved phase: not on the frame it went down or up), went up this
   // frame; its position (where it last was, once lifted).
   bool pointer_down() const { return pointer_down_; }
   bool pointer_held() const { return pointer_held_; }
+  bool pointer_moved() const { return pointer_moved_; }
   bool pointer_up() const { return pointer_up_; }
   Vec2 pointer_position() const { return pointer_position_; }
 
@@ -83,7 +85,7 @@ class Input {
 
   std::map<int, Finger> fingers_;
   std::vector<Touch> touches_;
-  bool pointer_down_ = false, pointer_held_ = false, pointer_up_ = false;
+  bool pointer_down_ = false, pointer_held_ = false, pointer_moved_ = false, pointer_up_ = false;
   Vec2 pointer_position_{0.0f};
   std::vector<TextEdit> edits_queued_, edits_;
 };

@@ -20,6 +20,7 @@ void Selectable::describe(TypeBuilder<Selectable>& t) {
   t.field("targetGraphic", &Selectable::target_graphic_);
   t.event("onPointerDown", &Selectable::on_pointer_down);
   t.event("onPointerUp", &Selectable::on_pointer_up);
+  t.event("onDrag", &Selectable::on_drag);
 }
 
 void Button::pointer_released(Vec2, bool over) {

@@ -18,6 +18,9 @@ class Selectable : public UiComponent {
  public:
   Event<> on_pointer_down;
   Event<> on_pointer_up;
+  // Every frame in which the pointer that pressed the widget moves while held (wherever it is
+  // now), with its position; not on the frames it goes down or up.
+  Event<Vec2> on_drag;
 
   bool interactable() const { return interactable_; }
   void set_interactable(bool on) { interactable_ = on; }
@@ -26,7 +29,8 @@ class Selectable : public UiComponent {
   void set_target_graphic(Graphic* graphic);
   Rect screen_rect() const;
 
-  // Pointer handling, in the UI-event step of the frame.
+  // Pointer handling, in the UI-event step of the frame; a drag is a frame in which the pointer
+  // that pressed the widget moved, before on_drag.
   virtual void pointer_pressed(Vec2 /*position*/) {}
   virtual void pointer_dragged(Vec2 /*position*/) {}
   // `over` tells whether the pointer is still over this widget.

@@ -55,8 +55,11 @@ void UiSystem::update() {
   Input& input = app_.input();
   const Vec2 at = input.pointer_position();
   if (input.pointer_down()) press(at);
-  if (Selectable* s = pressed(); s && input.pointer_held() && !input.pointer_down() && pressed_item_ < 0)
-    app_.guarded(s, "pointer drag", [&] { s->pointer_dragged(at); });
+  if (Selectable* s = pressed(); s && input.pointer_moved() && pressed_item_ < 0)
+    app_.guarded(s, "pointer drag", [&] {
+      s->pointer_dragged(at);
+      s->on_drag.invoke(*s, at);
+    });
   if (input.pointer_up()) release(at);
   if (InputField* field = focused()) type_into(*field, input.text_edits());
 }

@@ -12,6 +12,7 @@ void Target::Count(int value) { app().log().info("Count " + std::to_string(value
 void Target::Flag(bool value) { app().log().info(std::string("Flag ") + (value ? "true" : "false")); }
 void Target::Say(std::string value) { app().log().info("Say " + value); }
 void Target::Level(float value) { app().log().info("Level " + std::to_string(value)); }
+void Target::Point(platform::Vec2 value) { app().log().info("Point " + platform::to_string(value)); }
 void Target::Take(Handle<Pressable> value) { app().log().info("Take " + value->node().path()); }
 void Target::Boom() { throw platform::Failure("boom"); }
 void Target::UseOther() { app().log().info("other is " + other->name()); }
@@ -56,6 +57,7 @@ const platform::Registration<Target> target("Target", [](auto& t) {
   t.handler("Flag", &Target::Flag);
   t.handler("Say", &Target::Say);
   t.handler("Level", &Target::Level);
+  t.handler("Point", &Target::Point);
   t.handler("Take", &Target::Take);
   t.handler("Boom", &Target::Boom);
   t.handler("UseOther", &Target::UseOther);

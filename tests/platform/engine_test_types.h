@@ -63,6 +63,7 @@ class Target : public platform::Behaviour {
   void Flag(bool value);
   void Say(std::string value);
   void Level(float value);
+  void Point(platform::Vec2 value);
   void Take(Handle<Pressable> value);
   void Boom();
   // Uses `other` and `nodes[2]` without checking.

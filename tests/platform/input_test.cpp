@@ -20,14 +20,14 @@ TEST(Input, PhasesOverAPressDragRelease) {
     std::function<void()> feed;
     TouchPhase phase;
     Vec2 position, delta;
-    bool down, held, up;
+    bool down, held, moved, up;
   };
   const std::vector<Frame> frames = {
-      {[&] { in.finger_down(0, {10, 20}); }, TouchPhase::began, {10, 20}, {0, 0}, true, true, false},
+      {[&] { in.finger_down(0, {10, 20}); }, TouchPhase::began, {10, 20}, {0, 0}, true, true, false, false},
       {[&] { in.finger_move(0, {15, 20}); in.finger_move(0, {18, 26}); }, TouchPhase::moved, {18, 26}, {8, 6},
-       false, true, false},
-      {[] {}, TouchPhase::stationary, {18, 26}, {0, 0}, false, true, false},
-      {[&] { in.finger_up(0, {19, 27}); }, TouchPhase::ended, {19, 27}, {1, 1}, false, false, true},
+       false, true, true, false},
+      {[] {}, TouchPhase::stationary, {18, 26}, {0, 0}, false, true, false, false},
+      {[&] { in.finger_up(0, {19, 27}); }, TouchPhase::ended, {19, 27}, {1, 1}, false, false, false, true},
   };
   for (std::size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -39,6 +39,7 @@ TEST(Input, PhasesOverAPressDragRelease) {
     EXPECT_EQ(in.touch(0).delta, frames[i].delta);
     EXPECT_EQ(in.pointer_down(), frames[i].down);
     EXPECT_EQ(in.pointer_held(), frames[i].held);
+    EXPECT_EQ(in.pointer_moved(), frames[i].moved);
     EXPECT_EQ(in.pointer_up(), frames[i].up);
     EXPECT_EQ(in.pointer_position(), frames[i].position);
   }

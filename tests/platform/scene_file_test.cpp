@@ -273,6 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
                     "toggled": [{"node": "A", "component": "Target", "handler": "Count", "pass_value": true}]}}]}]})",
                 "events/toggled/0", "takes an integer but the event gives a boolean"},
+        BadFile{"drag_value_kind",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Button", "events": {
+                    "onDrag": [{"node": "A", "component": "Target", "handler": "Count", "pass_value": true}]}}]}]})",
+                "events/onDrag/0", "takes an integer but the event gives a 2D vector"},
+        BadFile{"drag_arg",
+                R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Button", "events": {
+                    "onDrag": [{"node": "A", "component": "Target", "handler": "Point", "arg": [1]}]}}]}]})",
+                "events/onDrag/0/arg", "expected"},
         BadFile{"arg_for_none",
                 R"({"nodes": [{"name": "A", "components": [{"type": "Target"}, {"type": "Pressable", "events": {
                     "pressed": [{"node": "A", "component": "Target", "handler": "Hit", "arg": 1}]}}]}]})",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine_test_types.h"
 #include "platform/services/screen.h"
@@ -61,6 +62,13 @@ const char* kScreen = R"({"nodes": [
         {"type": "Image"},
         {"type": "Slider", "fields": {"minValue": 0, "maxValue": 10}, "events": {"onValueChanged": [
           {"node": "Canvas/Manager", "component": "Target", "handler": "Level", "pass_value": true}]}}]},
+      {"name": "Pad", "layer": 5, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [0, 480], "sizeDelta": [400, 100]}},
+        {"type": "Image"},
+        {"type": "Selectable", "events": {"onDrag": [
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Hit"},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Point", "pass_value": true},
+          {"node": "Canvas/Manager", "component": "Target", "handler": "Point", "arg": [7, 8]}]}}]},
       {"name": "Field", "layer": 5, "components": [
         {"type": "RectTransform", "fields": {"anchoredPosition": [0, -450], "sizeDelta": [600, 80]}},
         {"type": "Image"},
@@ -237,6 +245,54 @@ TEST_F(UiTest, SliderFollowsADrag) {
   slider.set_value(42.0f);
   EXPECT_FLOAT_EQ(slider.value(), 10.0f);
   EXPECT_TRUE(phone.logged("Level 10.0"));
+}
+
+TEST_F(UiTest, ADragIsEachFrameInWhichThePointerThatPressedTheWidgetMoves) {
+  // Canvas/Panel/Pad covers (340, 1015) to (740, 1115); its drag logs "Hit", the position and a
+  // fixed (7, 8).
+  const auto drag_at = [](const char* position) {
+    return std::vector<std::string>{"Hit", std::string("Point ") + position, "Point (7.00, 8.00)"};
+  };
+  const std::vector<std::string> none;
+  struct Frame {
+    const char* what;
+    std::function<void(Sim::Phone&)> input;
+    std::vector<std::string> lines;
+  };
+  const Frame frames[] = {
+      {"down on the pad", [](auto& p) { p.touch_down(0, {540, 1065}); }, none},
+      {"held still", [](auto&) {}, none},
+      {"moved", [](auto& p) { p.touch_move(0, {560, 1070}); }, drag_at("(560.00, 1070.00)")},
+      {"two moves, one frame", [](auto& p) { p.touch_move(0, {570, 1070}); p.touch_move(0, {580, 1075}); },
+       drag_at("(580.00, 1075.00)")},
+      {"moved off the pad", [](auto& p) { p.touch_move(0, {540, 2000}); }, drag_at("(540.00, 2000.00)")},
+      {"a second finger lands", [](auto& p) { p.touch_down(1, {100, 100}); }, none},
+      {"the second finger moves", [](auto& p) { p.touch_move(1, {200, 200}); }, none},
+      {"moved and lifted in one frame", [](auto& p) { p.touch_move(0, {600, 1065}); p.touch_up(0, {610, 1065}); },
+       none},
+      {"down off the pad", [](auto& p) { p.touch_down(0, {540, 1500}); }, none},
+      {"moved onto it", [](auto& p) { p.touch_move(0, {540, 1065}); }, none},
+  };
+  for (const Frame& f : frames) {
+    f.input(phone);
+    sim.step();
+    EXPECT_EQ(phone.lines(), f.lines) << f.what;
+    phone.log().clear();
+  }
+}
+
+TEST_F(UiTest, ASliderFollowsThePointerOnlyWhenItMoves) {
+  auto& slider = phone.component<Slider>("Canvas/Panel/Slider");
+  const Rect r = slider.screen_rect();
+  phone.touch_down(0, {r.x + r.width * 0.5f, r.y + 25});
+  sim.step();
+  EXPECT_NEAR(slider.value(), 5.0f, 0.02f) << "a press sets the value";
+  slider.set_value(2.0f);
+  sim.step();
+  EXPECT_FLOAT_EQ(slider.value(), 2.0f) << "a pointer held still does not drag";
+  phone.touch_move(0, {r.x + r.width * 0.8f, r.y + 25});
+  sim.step();
+  EXPECT_NEAR(slider.value(), 8.0f, 0.02f);
 }
 
 TEST_F(UiTest, InputFieldTakesTypingWhileFocused) {

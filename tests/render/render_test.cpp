@@ -75,6 +75,30 @@ TEST_F(RenderTest, ARedBoxInFrontOfTheCameraShowsRedAtItsProjectedCentre) {
   EXPECT_EQ(corner.r, 0);
 }
 
+TEST_F(RenderTest, AWedgeSeenFromItsSideIsARampFullHeightAtPlusZ) {
+  // Looking along -x, the screen's right is the world's -z.
+  Node& eye = app.create_node("Eye");
+  eye.transform().set_local_position({4.0f, 0.0f, 0.0f});
+  eye.transform().set_local_euler({0.0f, 90.0f, 0.0f});
+  auto& camera = eye.add_component<Camera>();
+  Node& wedge = app.create_node("Wedge");
+  auto& mesh = wedge.add_component<MeshRenderer>();
+  mesh.primitive = Primitive::wedge;
+  mesh.color = {1.0f, 0.0f, 0.0f, 1.0f};
+  mesh.lit = false;
+  sim.step();
+  const Texture p = screen();
+  const auto red = [&](Vec3 world) {
+    const Vec3 s = camera.world_to_screen(world);
+    return at(p, static_cast<int>(s.x), static_cast<int>(s.y)).r == 255;
+  };
+  EXPECT_TRUE(red({0.0f, 0.4f, 0.48f})) << "high at +z";
+  EXPECT_FALSE(red({0.0f, 0.4f, -0.4f})) << "low at -z";
+  EXPECT_TRUE(red({0.0f, -0.45f, -0.35f})) << "down to the bottom edge at -z";
+  EXPECT_TRUE(red({0.0f, -0.2f, 0.2f})) << "below the slope";
+  EXPECT_FALSE(red({0.0f, 0.2f, -0.2f})) << "above it";
+}
+
 TEST_F(RenderTest, AButtonsColourFillsItsRectAndTheRaycastThereHitsIt) {
   Node& canvas = app.create_node("Canvas");
   canvas.add_component<Canvas>();

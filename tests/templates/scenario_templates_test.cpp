@@ -1,0 +1,204 @@
+// The scenario models as the app ships them (resources/templates): each loads, carries the tags the
+// behaviours look up where the scenes expect them, and is the size it stands for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/sim/sim.h"
+
+using namespace platform;
+
+namespace {
+
+struct Box {
+  Vec3 min{1e9f}, max{-1e9f};
+  Vec3 size() const { return max - min; }
+  void add(Vec3 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+};
+
+// The corners of every mesh at or below `node` that is shown (active, not scaled to nothing), in
+// the frame of `frame`; each primitive fits the unit cube around its node.
+void add_meshes(const Node& node, const Mat4& to_frame, Box& box, const std::function<bool(const Box&)>& keep) {
+  if (!node.active_self()) return;
+  if (node.get_component<MeshRenderer>()) {
+    const Mat4 m = to_frame * node.transform().local_to_world();
+    Box own;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) own.add(Vec3(m * Vec4(x, y, z, 1.0f)));
+    const Vec3 s = own.size();
+    if (s.x * s.y * s.z > 0.0f && keep(own)) {
+      box.add(own.min);
+      box.add(own.max);
+    }
+  }
+  for (const auto& child : node.children()) add_meshes(*child, to_frame, box, keep);
+}
+
+Box bounds(const Node& node, const Node& frame,
+           const std::function<bool(const Box&)>& keep = [](const Box&) { return true; }) {
+  Box box;
+  add_meshes(node, glm::inverse(frame.transform().local_to_world()), box, keep);
+  return box;
+}
+
+void collect(Node& node, std::vector<Node*>& out) {
+  out.push_back(&node);
+  for (const auto& child : node.children()) collect(*child, out);
+}
+
+std::vector<Node*> tagged(Node& root, const std::string& tag) {
+  std::vector<Node*> all, out;
+  collect(root, all);
+  std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](Node* n) { return n->tag() == tag; });
+  return out;
+}
+
+const char* const kVariants[] = {"defaultcar", "frontcarcrash", "sidecarcrash", "topcarcrash"};
+
+struct Scenario {
+  const char* file;
+  const char* root;
+  // The crash car, with its variants and effects under it, and what it hit (none in the house).
+  const char* car;
+  const char* hit;
+  // Nodes the scenes wire to behaviours, by path from the root.
+  std::vector<const char*> parts;
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.file; }
+
+// The car scenarios come first: the crash car cases take the first three.
+const Scenario kScenarios[] = {
+    {"templates/single_car_crash.json", "SingleCarCrash", "Car", "LampPost/Pole", {"LampPost", "Kerb", "Road"}},
+    {"templates/double_car_crash.json", "DoubleCarCrash", "Car", "SecondCar/Body", {"SecondCar", "Road"}},
+    {"templates/car_wall_crash.json", "CarWallCrash", "Car", "Wall/Blocks", {"Wall", "Road"}},
+    {"templates/house_fire.json", "HouseFire", nullptr, nullptr,
+     {"House/Walls", "House/Door", "House/WindowFront", "Fire", "Fire/Flames", "FireBack", "WaterPipe", "Extinguisher",
+      "Extinguisher/Nozzle", "Marker"}},
+};
+
+struct ScenarioTemplate : ::testing::TestWithParam<Scenario> {
+  Sim sim;
+  Sim::Phone& phone = sim.add_phone();
+  Node* root = nullptr;
+  void SetUp() override {
+    root = &phone.app().instantiate(phone.app().template_file(GetParam().file), {0, 0, 0}, identity_rotation());
+  }
+  Node& at(const std::string& path) const {
+    Node* n = root->find_descendant(path);
+    if (!n) throw Failure("no node '" + path + "' in " + root->name());
+    return *n;
+  }
+};
+
+}  // namespace
+
+TEST_P(ScenarioTemplate, OnlyItsRootIsAnObstacleAtScaleOneAndThePartsAreWhereTheScenesLookForThem) {
+  EXPECT_EQ(root->name(), GetParam().root);
+  EXPECT_EQ(root->transform().local_scale(), Vec3(1.0f));
+  EXPECT_EQ(tagged(*root, "obstacle"), std::vector<Node*>{root})
+      << "a reset puts every obstacle on the indicator: a tagged child would leave its place";
+  for (const char* path : GetParam().parts) EXPECT_NO_THROW(at(path)) << path;
+  const Box all = bounds(*root, *root);
+  EXPECT_GE(all.min.y, -0.001f) << "nothing below the floor it is placed on";
+}
+
+TEST_P(ScenarioTemplate, ItsFiveParticleNodesAreAtTheEffectsScaleAndAFewTenthsOfAMetreAcross) {
+  for (int i = 1; i <= 5; ++i) {
+    const std::string tag = "particle" + std::to_string(i);
+    SCOPED_TRACE(tag);
+    const auto nodes = tagged(*root, tag);
+    ASSERT_EQ(nodes.size(), 1u) << "a lookup finds the first: a second one would never be switched";
+    const Vec3 scale = nodes[0]->transform().local_scale();
+    EXPECT_FLOAT_EQ(scale.x, 0.024225f);
+    EXPECT_FLOAT_EQ(scale.y, i == 5 ? 0.02422f : 0.024225f);
+    EXPECT_FLOAT_EQ(scale.z, i == 5 ? 0.02422f : 0.024225f);
+    const Vec3 size = bounds(*nodes[0], *root).size();
+    const float across = std::max({size.x, size.y, size.z});
+    EXPECT_GT(across, 0.25f);
+    EXPECT_LT(across, 2.5f);
+  }
+}
+
+using CrashCar = ScenarioTemplate;
+
+TEST_P(CrashCar, ShowsIntactAtStartAndEachVariantIsARealCarDentedWhereItWasHit) {
+  Node& car = at(GetParam().car);
+  std::vector<Node*> variants;
+  for (const char* tag : kVariants) {
+    const auto found = tagged(*root, tag);
+    ASSERT_EQ(found.size(), 1u) << tag;
+    EXPECT_EQ(found[0]->parent(), &car) << tag;
+    EXPECT_EQ(found[0]->transform().local_scale(), Vec3(variants.empty() ? 0.3f : 0.0f)) << tag;
+    variants.push_back(found[0]);
+  }
+  // Each variant as the selection shows it: at 0.3, the others at 0, in the car's own frame
+  // (facing -z, x to its right).
+  std::vector<Box> body, doors_left;
+  for (Node* shown : variants) {
+    for (Node* v : variants) v->transform().set_local_scale(Vec3(v == shown ? 0.3f : 0.0f));
+    // Without the debris on the ground (glass, a mirror torn off).
+    body.push_back(bounds(*shown, car, [](const Box& b) { return b.max.y > 0.1f; }));
+    doors_left.push_back(bounds(*shown, car, [](const Box& b) {
+      return b.max.z > -0.3f && b.min.z < 0.5f && b.max.y > 0.4f && b.min.y < 0.8f && b.min.x < 0.0f;
+    }));
+  }
+  const Vec3 intact = body[0].size();
+  EXPECT_NEAR(intact.z, 4.2f, 0.15f) << "length";
+  EXPECT_NEAR(intact.x, 1.8f, 0.12f) << "width";
+  EXPECT_NEAR(intact.y, 1.45f, 0.05f) << "height";
+  EXPECT_NEAR(body[0].min.y, 0.0f, 0.01f) << "on its wheels";
+  EXPECT_GT(body[1].min.z, body[0].min.z + 0.2f) << "the front crumpled";
+  EXPECT_GT(doors_left[2].min.x, doors_left[0].min.x + 0.25f) << "the left side pushed in";
+  EXPECT_LT(body[3].max.y, body[0].max.y - 0.2f) << "the roof flattened";
+  for (std::size_t i = 1; i < body.size(); ++i) {
+    EXPECT_GT(body[i].size().z, 3.6f) << kVariants[i] << ": still a car";
+    EXPECT_GT(body[i].size().y, 1.0f) << kVariants[i];
+  }
+}
+
+TEST_P(CrashCar, StandsJustClearOfWhatItHitWithItsFrontTowardsIt) {
+  // The car faces -z: its front is towards what it hit, a few centimetres off, so that an
+  // animation that ends there has it touch.
+  Node& car = at(GetParam().car);
+  const Box intact = bounds(at(std::string(GetParam().car) + "/Default"), *root);
+  const Box hit = bounds(at(GetParam().hit), *root);
+  EXPECT_GT(intact.min.x, hit.max.x) << "no overlap";
+  EXPECT_LT(intact.min.x, hit.max.x + 0.1f);
+  EXPECT_LT(intact.min.z, hit.max.z);
+  EXPECT_GT(intact.max.z, hit.min.z) << "side by side in z: the front meets it";
+  EXPECT_NEAR(glm::dot(car.transform().forward(), Vec3(-1.0f, 0.0f, 0.0f)), 1.0f, 1e-5f) << "it faces what it hit";
+}
+
+TEST(HouseFireTemplate, TheRevealedPartsStartHiddenAndTheExtinguisherAimsAtTheFire) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  Node& house = phone.app().instantiate(phone.app().template_file("templates/house_fire.json"), {0, 0, 0},
+                                        identity_rotation());
+  for (const char* revealed : {"WaterPipe", "Extinguisher", "Marker", "FireBack"})
+    EXPECT_FALSE(house.find_descendant(revealed)->active_self()) << revealed << " waits for the instruction";
+  EXPECT_TRUE(house.find_descendant("Fire")->active_self());
+  const Transform& nozzle = house.find_descendant("Extinguisher/Nozzle")->transform();
+  const Vec3 to_fire = glm::normalize(house.find_descendant("Fire")->transform().position() - nozzle.position());
+  const Vec3 level{nozzle.forward().x, 0.0f, nozzle.forward().z};
+  EXPECT_GT(glm::dot(glm::normalize(level), glm::normalize(Vec3(to_fire.x, 0.0f, to_fire.z))), 0.98f)
+      << "a spray along the nozzle's forward heads for the fire";
+  const Vec3 size = bounds(*house.find_descendant("House/Walls"), house).size();
+  EXPECT_NEAR(size.x, 5.0f, 0.01f);
+  EXPECT_NEAR(size.y, 2.6f, 0.01f);
+}
+
+const auto kName = [](const auto& info) { return std::string(info.param.root); };
+INSTANTIATE_TEST_SUITE_P(Shipped, ScenarioTemplate, ::testing::ValuesIn(kScenarios), kName);
+INSTANTIATE_TEST_SUITE_P(Shipped, CrashCar, ::testing::ValuesIn(std::begin(kScenarios), std::begin(kScenarios) + 3),
+                         kName);
