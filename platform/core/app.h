@@ -26,6 +26,7 @@ namespace platform {
 class Camera;
 class Device;
 class Lifecycle;
+class PhysicsWorld;
 class RenderBackend;
 class Resources;
 class Settings;
@@ -79,6 +80,8 @@ class App {
   const Resources& text_resources() const { return *text_resources_; }
   UiSystem& ui() { return *ui_; }
   Device& device() { return *device_; }
+  // Colliders, raycasts and presses on nodes (platform/physics/physics_world.h).
+  PhysicsWorld& physics() { return *physics_; }
   RenderBackend& renderer() { return *renderer_; }
   void set_renderer(std::unique_ptr<RenderBackend> renderer);
   // The first active camera on a node tagged "MainCamera".
@@ -186,6 +189,8 @@ class App {
   Log log_;
   Scheduler scheduler_;
   std::unique_ptr<Lifecycle> lifecycle_;
+  // Before the scenes: their colliders leave it as they go.
+  std::unique_ptr<PhysicsWorld> physics_;
   SceneManager scenes_;
   std::unique_ptr<PreferenceStore> prefs_;
   Screen screen_;
