@@ -24,6 +24,9 @@ struct PhysicsWorld::Bullet {
   Bullet() {
     // The sync updates the boxes of what moved; nothing else needs a pass over every object.
     world.setForceUpdateAllAabbs(false);
+    // Overlapping pairs are found when they are asked for (a collision pass), not as each moved
+    // box is updated: raycasts need none, and a third of a sync went to finding them.
+    broadphase.m_deferedcollide = true;
   }
 };
 
