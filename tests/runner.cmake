@@ -9,3 +9,5 @@ target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/script_
 add_test(NAME docs_scripts_example
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_example.sh $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(docs_scripts_example PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")
+# Its two-finger gesture steps.
+target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/gesture_steps_test.cpp)

@@ -9,6 +9,7 @@
 #include "platform/services/settings.h"
 #include "platform/files/json_file.h"
 #include "platform/core/node.h"
+#include "platform/physics/physics_world.h"
 #include "platform/services/paths.h"
 #include "platform/prefs/folder_lock.h"
 #include "platform/prefs/sqlite_backend.h"
@@ -29,6 +30,7 @@ App::App(AppOptions options)
       clock_(options_.fixed_step),
       scheduler_(*this),
       lifecycle_(std::make_unique<Lifecycle>(*this)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
       scenes_(*this),
       text_resources_(std::make_unique<Resources>(options_.resources.empty() ? default_resources() : options_.resources)),
       ui_(std::make_unique<UiSystem>(*this)),

@@ -30,6 +30,7 @@ class Camera;
 class Device;
 class FolderLock;
 class Lifecycle;
+class PhysicsWorld;
 class RenderBackend;
 class Resources;
 class Settings;
@@ -96,6 +97,8 @@ class App {
   // The simulated phone (its pose, its room) and its AR session.
   Device& device() { return *device_; }
   ArSession& ar() { return *ar_; }
+  // Colliders, raycasts and presses on nodes (platform/physics/physics_world.h).
+  PhysicsWorld& physics() { return *physics_; }
   RenderBackend& renderer() { return *renderer_; }
   void set_renderer(std::unique_ptr<RenderBackend> renderer);
   // The first active camera on a node tagged "MainCamera".
@@ -208,6 +211,8 @@ class App {
   Log log_;
   Scheduler scheduler_;
   std::unique_ptr<Lifecycle> lifecycle_;
+  // Before the scenes: their colliders leave it as they go.
+  std::unique_ptr<PhysicsWorld> physics_;
   SceneManager scenes_;
   // Held while the store is open: it goes after it.
   std::unique_ptr<FolderLock> folder_lock_;

@@ -31,6 +31,10 @@ class Behaviour : public Component {
   virtual void on_collision_begin(Node& /*other*/) {}
   // A particle of `other` hit this node.
   virtual void on_particle_hit(Node& /*other*/) {}
+  // The primary pointer went down on this node's collider (a press that no UI element took).
+  virtual void on_pointer_down_on_node() {}
+  // The pointer that went down on this node's collider went up, wherever it is now.
+  virtual void on_pointer_up_on_node() {}
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);

@@ -1,5 +1,6 @@
 #include "platform/core/math.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
@@ -59,5 +60,11 @@ std::string fmt(float v) {
 
 std::string to_string(Vec2 v) { return "(" + fmt(v.x) + ", " + fmt(v.y) + ")"; }
 std::string to_string(Vec3 v) { return "(" + fmt(v.x) + ", " + fmt(v.y) + ", " + fmt(v.z) + ")"; }
+
+std::string to_text(float v) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, end);
+}
 
 }  // namespace platform

@@ -46,5 +46,8 @@ struct Rect {
 
 std::string to_string(Vec2 v);
 std::string to_string(Vec3 v);
+// The platform's text form of a 32-bit float: the shortest decimal that reads back as the same
+// float (0.1, 2, -1.25, 1e-07).
+std::string to_text(float v);
 
 }  // namespace platform

@@ -22,9 +22,12 @@ void Transform::set_local_scale(Vec3 s) {
 }
 
 // A clean transform has clean parents, so a transform that is dirty already has dirty children.
+// Only a clean transform needs a new version: whoever compares versions reads the pose, which
+// cleans it, so a change after that reading finds it clean again.
 void Transform::invalidate() {
   if (world_dirty_) return;
   world_dirty_ = true;
+  ++version_;
   for (const auto& c : owner_.children_) c->transform_.invalidate();
 }
 

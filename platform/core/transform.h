@@ -2,6 +2,8 @@
 // The pose of a node: local position, rotation and scale relative to its parent; world values
 // are derived and cached until the node or one of its parents moves.
 
+#include <cstdint>
+
 #include "platform/core/math.h"
 
 namespace platform {
@@ -44,6 +46,10 @@ class Transform {
   void rotate(Vec3 degrees, bool world_space = false);
   void look_at(Vec3 world_target, Vec3 world_up = kUp);
 
+  // Changes whenever the world pose or scale may have changed (the node, a parent, a new parent):
+  // a system that keeps a copy of the pose compares it with the one it saw last.
+  std::uint64_t version() const { return version_; }
+
  private:
   friend class Node;
   void invalidate();
@@ -56,6 +62,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat world_rotation_ = identity_rotation();
   mutable bool world_dirty_ = true;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace platform

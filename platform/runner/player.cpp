@@ -81,6 +81,10 @@ void ScriptPlayer::play_due() {
   settle_plane_wait();
   while (!waiting()) {
     wait_until_.reset();
+    if (gesture_) {
+      go_on_with_gesture();
+      return;
+    }
     if (lift_) {
       app_.input().finger_up(lift_->first, lift_->second);
       lift_.reset();
@@ -96,7 +100,7 @@ void ScriptPlayer::frame_ran() {
   if (frames_left_ > 0) --frames_left_;
 }
 
-bool ScriptPlayer::finished() const { return next_ >= script_.steps().size() && !waiting() && !lift_; }
+bool ScriptPlayer::finished() const { return next_ >= script_.steps().size() && !waiting() && !lift_ && !gesture_; }
 
 void ScriptPlayer::play_to_end() {
   play_due();
@@ -301,6 +305,30 @@ long long ScriptPlayer::run(const Step& s, const KillStep&) {
   std::cerr.flush();
   std::fflush(nullptr);
   ::_exit(kKilledExitStatus);
+}
+
+long long ScriptPlayer::run(const Step&, const GestureStep& g) {
+  const auto [f0, f1] = g.fingers(0);
+  app_.input().finger_down(0, f0);
+  app_.input().finger_down(1, f1);
+  gesture_ = std::make_pair(g, 0);
+  return 1;
+}
+
+// One frame of moving each, then one with both lifted where the last move left them.
+void ScriptPlayer::go_on_with_gesture() {
+  auto& [g, done] = *gesture_;
+  frames_left_ = 1;
+  if (done < g.frames) {
+    const auto [f0, f1] = g.fingers(++done);
+    app_.input().finger_move(0, f0);
+    app_.input().finger_move(1, f1);
+    return;
+  }
+  const auto [f0, f1] = g.fingers(g.frames);
+  app_.input().finger_up(0, f0);
+  app_.input().finger_up(1, f1);
+  gesture_.reset();
 }
 
 Vec2 ScriptPlayer::resolve(const Step& s, const ScreenPoint& at) const {

@@ -209,6 +209,37 @@ StepAction set_safe_area(JsonReader& r, const Json& j) {
   return a;
 }
 
+// {"pinch": {"center", "from", "to", "frames"}} and {"twist": {"center", "spread", "degrees", "frames"}}.
+StepAction gesture(JsonReader& r, const Json& j, bool pinch) {
+  if (pinch)
+    r.object(j, {"center", "from", "to", "frames"});
+  else
+    r.object(j, {"center", "spread", "degrees", "frames"});
+  GestureStep g;
+  g.center = value<Vec2>(r, j, "center");
+  g.frames = value<int>(r, j, "frames");
+  if (g.frames < 1 || g.frames > 100000) {
+    PathScope at(r, "frames");
+    r.fail("a gesture lasts 1 to 100000 frames");
+  }
+  auto spread = [&](const char* key) {
+    const float v = value<float>(r, j, key);
+    if (!(v > 0.0f)) {
+      PathScope at(r, key);
+      r.fail("the fingers are more than 0 pixels apart");
+    }
+    return v;
+  };
+  if (pinch) {
+    g.from = spread("from");
+    g.to = spread("to");
+  } else {
+    g.from = g.to = spread("spread");
+    g.degrees_to = value<float>(r, j, "degrees");
+  }
+  return g;
+}
+
 StepAction screenshot(JsonReader& r, const Json& j) { return ScreenshotStep{output_file(r, j)}; }
 StepAction dump(JsonReader& r, const Json& j) { return DumpStep{output_file(r, j)}; }
 
@@ -414,6 +445,8 @@ const Action kActions[] = {
     {"kill", kill},
     {"wait_for_plane", read_wait_for_plane},
     {"lose_tracking", read_lose_tracking},
+    {"pinch", [](JsonReader& r, const Json& j) { return gesture(r, j, true); }},
+    {"twist", [](JsonReader& r, const Json& j) { return gesture(r, j, false); }},
 };
 
 std::string action_names() {
@@ -450,6 +483,10 @@ class Fingers {
     } else if (const auto* tap = std::get_if<TapStep>(&step.what)) {
       put_down(r, tap->finger, step);
       down_.erase(tap->finger);
+    } else if (std::holds_alternative<GestureStep>(step.what)) {
+      for (int finger : {0, 1}) put_down(r, finger, step);
+      down_.erase(0);
+      down_.erase(1);
     }
   }
 
@@ -482,6 +519,14 @@ const char* orientation_name(Orientation orientation) {
     case Orientation::landscape_right: return "landscape_right";
   }
   return "?";
+}
+
+std::pair<Vec2, Vec2> GestureStep::fingers(int frame) const {
+  const float done = static_cast<float>(frame) / static_cast<float>(frames);
+  const float half = (from + (to - from) * done) / 2.0f;
+  const float turn = glm::radians(degrees_from + (degrees_to - degrees_from) * done);
+  const Vec2 reach = half * Vec2(std::cos(turn), std::sin(turn));
+  return {center - reach, center + reach};
 }
 
 Script Script::load(const std::filesystem::path& file) { return parse(read_json_file(file), file.string()); }

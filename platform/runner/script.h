@@ -143,10 +143,23 @@ struct LoseTrackingStep {
   int frames = 1;
 };
 
+// A two-finger gesture as a person makes it: fingers 0 and 1 go down either side of `center`,
+// `from` pixels apart on a line turned `degrees_from` counter-clockwise from the horizontal
+// (finger 0 on the left), then move every frame for `frames` frames until they are `to` apart on
+// the line turned by `degrees_to`, and are lifted. A pinch changes the spread, a twist the turn.
+struct GestureStep {
+  Vec2 center{0.0f};
+  float from = 0.0f, to = 0.0f;
+  float degrees_from = 0.0f, degrees_to = 0.0f;
+  int frames = 1;
+  // Where the fingers are after `frame` of the frames of moving (0: where they go down).
+  std::pair<Vec2, Vec2> fingers(int frame) const;
+};
+
 using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
                                 TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep,
                                 SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep, WaitForPlaneStep,
-                                LoseTrackingStep>;
+                                LoseTrackingStep, GestureStep>;
 
 // The exit status of a process ended by a kill step, as a shell reports one killed by SIGKILL.
 constexpr int kKilledExitStatus = 137;
@@ -237,6 +250,9 @@ class ScriptPlayer {
   long long run(const Step& s, const LoseTrackingStep& l);
   // Ends a wait for a plane once one is found, or fails it once its time is out.
   void settle_plane_wait();
+  long long run(const Step& s, const GestureStep& g);
+  // Moves the fingers of the gesture under way on, or lifts them, for the next frame.
+  void go_on_with_gesture();
 
   Vec2 resolve(const Step& s, const ScreenPoint& at) const;
   ArgValue call_argument(const Step& s, const CallStep& c, const ParamType& param) const;
@@ -263,6 +279,8 @@ class ScriptPlayer {
   std::optional<std::pair<const Step*, double>> plane_wait_;
   // The up half of a tap, due once its first frame has run.
   std::optional<std::pair<int, Vec2>> lift_;
+  // The gesture under way and the frames of moving it has had.
+  std::optional<std::pair<GestureStep, int>> gesture_;
   // Where each finger the script holds down last was.
   std::map<int, Vec2> fingers_;
   int expects_played_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include "platform/core/app.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
@@ -54,13 +55,17 @@ Dropdown* UiSystem::open_dropdown() const {
 void UiSystem::update() {
   Input& input = app_.input();
   const Vec2 at = input.pointer_position();
-  if (input.pointer_down()) press(at);
+  // What no UI element takes goes on to the colliders.
+  if (input.pointer_down() && !press(at)) app_.physics().pointer_pressed(at);
   if (Selectable* s = pressed(); s && input.pointer_moved() && pressed_item_ < 0)
     app_.guarded(s, "pointer drag", [&] {
       s->pointer_dragged(at);
       s->on_drag.invoke(*s, at);
     });
-  if (input.pointer_up()) release(at);
+  if (input.pointer_up()) {
+    release(at);
+    app_.physics().pointer_released();
+  }
   if (InputField* field = focused()) type_into(*field, input.text_edits());
 }
 
@@ -86,12 +91,13 @@ void UiSystem::end_edit() {
   app_.guarded(field, "end edit", [&] { field->on_end_edit.invoke(*field, field->text()); });
 }
 
-void UiSystem::press(Vec2 position) {
+bool UiSystem::press(Vec2 position) {
   pressed_.reset();
   pressed_item_ = -1;
   const auto hits = raycast(position);
   Selectable* target = nullptr;
-  if (Dropdown* open = open_dropdown()) {
+  Dropdown* open = open_dropdown();
+  if (open) {
     if (!hits.empty() && hits.front().node == &open->node() && hits.front().item >= 0) {
       pressed_ = Handle<Selectable>(open);
       pressed_item_ = hits.front().item;
@@ -102,12 +108,14 @@ void UiSystem::press(Vec2 position) {
     target = selectable_of(*hits.front().node);
   }
   if (InputField* field = focused(); field && field != target) end_edit();
-  if (!target) return;
+  const bool taken = open || !hits.empty();
+  if (!target) return taken;
   pressed_ = Handle<Selectable>(target);
   app_.guarded(target, "pointer down", [&] {
     target->pointer_pressed(position);
     target->on_pointer_down.invoke(*target);
   });
+  return true;
 }
 
 void UiSystem::release(Vec2 position) {

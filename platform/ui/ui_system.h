@@ -1,6 +1,7 @@
 #pragma once
 // Pointer events for the UI, in step 4 of the frame: the primary pointer presses, drags and
-// releases widgets; typed text goes to the focused input field. The UI system is the one keeper
+// releases widgets; typed text goes to the focused input field. A press that lands on no UI
+// element goes on to the colliders (the physics world). The UI system is the one keeper
 // of the focus: a release on an input field gives it the focus, Return, Escape or a press
 // elsewhere ends its edit.
 
@@ -40,7 +41,8 @@ class UiSystem {
   Selectable* pressed() const { return pressed_.try_get(); }
 
  private:
-  void press(Vec2 position);
+  // Whether the press landed on the UI (a UI element, or outside an open list, which it closes).
+  bool press(Vec2 position);
   void release(Vec2 position);
   void type_into(InputField& field, const std::vector<TextEdit>& edits);
   Dropdown* open_dropdown() const;

@@ -1,6 +1,6 @@
 // What a behaviour includes stays light: its App, its notifications and its registration see only
-// the declarations of the JSON library, not the library itself. This file fails to compile when
-// they pull it in.
+// the declarations of the JSON library, not the library itself, and the physics world and its
+// colliders show nothing of Bullet. This file fails to compile when they pull either in.
 
 #include "platform/ar/anchor_manager.h"
 #include "platform/ar/ar_session.h"
@@ -10,7 +10,13 @@
 #include "platform/core/app.h"
 #include "platform/core/notification.h"
 #include "platform/files/registration.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
 #error "app.h, notification.h, registration.h or an AR service's header includes the whole JSON library"
+#endif
+
+#ifdef BULLET_COLLISION_COMMON_H
+#error "the physics world's headers include Bullet"
 #endif

@@ -35,6 +35,8 @@ enum class Hook {
   ui_handler,
   listener,
   sequence,
+  pointer_down_on_node,
+  pointer_up_on_node,
 };
 
 enum class Deed { quit, open, open_file, open_json, fail };
@@ -63,6 +65,8 @@ class Actor : public Behaviour {
   void on_destroy() override { in(Hook::destroy); }
   void on_app_pause(bool paused) override { in(paused ? Hook::pause : Hook::resume); }
   void on_app_quit() override { in(Hook::quit); }
+  void on_pointer_down_on_node() override { in(Hook::pointer_down_on_node); }
+  void on_pointer_up_on_node() override { in(Hook::pointer_up_on_node); }
   // Bound to the button's click in the scene file.
   void Act() { in(Hook::ui_handler); }
 
@@ -94,10 +98,12 @@ class Actor : public Behaviour {
 
 const Registration<Actor> actor_type("FrameLoopActor", [](auto& t) { t.handler("Act", &Actor::Act); });
 
-// The actor, a probe after it in tree order, and a button bound to the actor.
+// The actor (with a collider that a camera sees under most of the screen), a probe after it in
+// tree order, and a button bound to the actor.
 const char* kStage = R"({
   "nodes": [
-    {"name": "Stage", "components": [{"type": "FrameLoopActor"}]},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, 10], "components": [{"type": "Camera"}]},
+    {"name": "Stage", "components": [{"type": "FrameLoopActor"}, {"type": "BoxCollider", "fields": {"size": [20, 20, 1]}}]},
     {"name": "Witness", "components": [{"type": "Probe", "fields": {"label": "witness"}}]},
     {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}, {"type": "UiRaycaster"}], "children": [
       {"name": "Button", "layer": 5, "components": [
@@ -120,6 +126,11 @@ struct HookCase {
 };
 
 void frames(Sim& sim, Sim::Phone&) { sim.step(2); }
+// Beside the button, on the stage's collider.
+void tap_stage(Sim& sim, Sim::Phone& phone) {
+  sim.tap(phone, {100, 100});
+  sim.step();
+}
 
 // Collision-begin and particle-hit hooks take their rows here once physics raises them.
 const HookCase kHooks[] = {
@@ -165,6 +176,10 @@ const HookCase kHooks[] = {
        sim.step();
      }},
     {"SequenceStep", Hook::sequence, "FrameLoopActor.sequence act failed on 'Stage'", true, frames},
+    {"PointerDownOnNode", Hook::pointer_down_on_node, "FrameLoopActor.pointer down on node failed on 'Stage'", true,
+     tap_stage},
+    {"PointerUpOnNode", Hook::pointer_up_on_node, "FrameLoopActor.pointer up on node failed on 'Stage'", true,
+     tap_stage},
 };
 
 struct DeedCase {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/array.h"
@@ -145,6 +147,34 @@ TEST_F(NodeTest, WorldPoseFollowsParents) {
   EXPECT_TRUE(near(child.transform().position(), before)) << "reparenting keeps the world pose";
   EXPECT_TRUE(near(child.transform().local_scale(), {2, 2, 2}));
   EXPECT_THROW(parent.set_parent(&parent), Failure);
+}
+
+// A reader keeps the version it saw with the pose it read; any later change shows as a new one,
+// even when parts of the tree were left dirty in between.
+TEST_F(NodeTest, TheTransformsVersionChangesWithEveryChangeSinceItWasRead) {
+  Node& parent = app.create_node("P");
+  Node& child = app.create_node("C", &parent);
+  Node& other = app.create_node("O");
+  auto seen = [](const Node& n) {
+    n.transform().position();
+    return n.transform().version();
+  };
+  auto steps = [&](const std::function<void()>& change) {
+    const auto v = seen(child);
+    change();
+    return child.transform().version() != v;
+  };
+  EXPECT_TRUE(steps([&] { child.transform().set_local_position({1, 0, 0}); }));
+  EXPECT_TRUE(steps([&] { parent.transform().set_local_scale({2, 2, 2}); }));
+  EXPECT_TRUE(steps([&] {
+    parent.transform().set_local_position({0, 1, 0});
+    parent.transform().position();  // the parent is read, the child stays dirty
+    parent.transform().set_local_euler({0, 30, 0});
+  }));
+  EXPECT_TRUE(steps([&] { child.set_parent(&other); }));
+  EXPECT_TRUE(steps([&] { other.transform().set_rotation(rotation_from_euler({10, 0, 0})); }));
+  EXPECT_FALSE(steps([&] { parent.transform().set_local_position({5, 5, 5}); })) << "no longer its parent";
+  EXPECT_FALSE(steps([&] { child.transform().position(); })) << "reading changes nothing";
 }
 
 TEST_F(NodeTest, EulerAnglesRoundTripAndForwardIsMinusZ) {
