@@ -132,6 +132,9 @@ class App {
   // `parent`. References inside the copied tree point at the copies.
   Node& instantiate(const Template& from, Vec3 position, Quat rotation, Node* parent = nullptr);
   Node& instantiate(const Node& original, Vec3 position, Quat rotation, Node* parent = nullptr);
+  // The same copy outside any scene, at the original's local pose: for a scene file's node that
+  // is an instance of a template file.
+  std::unique_ptr<Node> copy_tree(const Node& original);
   // Destruction takes effect at the end of the frame; handles then read empty.
   void destroy(Node& node);
   void destroy(Component& component);

@@ -38,12 +38,17 @@ Node& App::instantiate(const Template& from, Vec3 position, Quat rotation, Node*
   return instantiate(from.source(), position, rotation, parent);
 }
 
-Node& App::instantiate(const Node& original, Vec3 position, Quat rotation, Node* parent) {
+std::unique_ptr<Node> App::copy_tree(const Node& original) {
   Remap remap;
   Pairs pairs;
   auto copy = copy_nodes(*this, original, remap, pairs);
   for (const auto& [from, to] : pairs) from->type_info()->copy_fields(*from, *to, remap);
   for (const auto& [from, to] : pairs) to->after_fields_set();
+  return copy;
+}
+
+Node& App::instantiate(const Node& original, Vec3 position, Quat rotation, Node* parent) {
+  auto copy = copy_tree(original);
   Node& root = parent ? parent->add_child(std::move(copy)) : scenes_.current().add_root(std::move(copy));
   root.transform().set_pose(position, rotation);
   return root;

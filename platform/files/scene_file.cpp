@@ -142,6 +142,7 @@ class Builder final : public LoadContext {
 
   std::unique_ptr<Node> node(const Json& j, const std::string& default_name) {
     if (!j.is_object()) expected(*this, "a node object", j);
+    if (j.contains("instance")) return instance(j, default_name);
     allow_keys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
     std::string name = default_name;
     if (j.contains("name") || name.empty()) {
@@ -218,6 +219,41 @@ class Builder final : public LoadContext {
       }
     }
     return n;
+  }
+
+  // A node that is a copy of a template file's tree. What the node gives of its own (name, tag,
+  // layer, active, the local pose) replaces the file root's; the rest is the file's, components and
+  // children included, with the references inside pointing at the copies. Read through node(), so
+  // that the overrides are checked with their places as any node's are.
+  std::unique_ptr<Node> instance(const Json& j, const std::string& default_name) {
+    allow_keys(j, {"instance", "name", "tag", "layer", "active", "position", "rotation", "scale"});
+    Template file;
+    {
+      PathScope at(*this, "instance");
+      std::string relative;
+      Codec<std::string>::read(j["instance"], relative, *this);
+      try {
+        file = app_.template_file(relative);
+      } catch (const FileError& e) {
+        fail(e.what());
+      }
+    }
+    Json own = j;
+    own.erase("instance");
+    if (!own.contains("name") && default_name.empty()) own["name"] = file.source().name();
+    Node* const root_before = template_root_;
+    const auto given = node(own, default_name);
+    auto copy = app_.copy_tree(file.source());
+    if (template_root_ != root_before) template_root_ = copy.get();
+    copy->set_name(given->name());
+    if (j.contains("tag")) copy->set_tag(given->tag());
+    if (j.contains("layer")) copy->set_layer(given->layer());
+    if (j.contains("active")) copy->set_active(given->active_self());
+    Transform& t = copy->transform();
+    if (j.contains("position")) t.set_local_position(given->transform().local_position());
+    if (j.contains("rotation")) t.set_local_rotation(given->transform().local_rotation());
+    if (j.contains("scale")) t.set_local_scale(given->transform().local_scale());
+    return copy;
   }
 
   void component(Node& node, const Json& j) {

@@ -184,6 +184,85 @@ TEST_F(SceneFileTest, TemplateFilesAreReadFromTheResources) {
   }
 }
 
+TEST_F(SceneFileTest, AnInstanceIsACopyOfATemplateFileWithItsOwnNameTagFlagAndPose) {
+  auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
+  p.open_scene_json(R"({"nodes": [
+    {"name": "Scenario", "scale": [0.5, 0.5, 0.5], "children": [
+      {"name": "Model", "instance": "templates/marker.json", "tag": "obstacle", "active": false,
+       "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+      {"instance": "templates/marker.json"}]},
+    {"name": "M", "components": [{"type": "Target", "fields": {"other": "Scenario/Model/Tip"}}]}
+  ]})");
+  Node& model = p.node("Scenario/Model");
+  EXPECT_EQ(model.tag(), "obstacle");
+  EXPECT_FALSE(model.active_self());
+  EXPECT_TRUE(near(model.transform().local_position(), {1, 2, 3}));
+  EXPECT_TRUE(near(model.transform().local_euler(), {0, 90, 0}));
+  EXPECT_TRUE(near(model.transform().local_scale(), {2, 2, 2}));
+  EXPECT_EQ(model.get_component<Target>()->other.try_get(), model.find_child("Tip"))
+      << "the file's own reference points at the copy's part";
+  EXPECT_EQ(p.component<Target>("M").other.try_get(), model.find_child("Tip")) << "the scene reaches into the copy";
+
+  Node& plain = p.node("Scenario/Marker");
+  EXPECT_EQ(plain.tag(), "marker") << "what the node does not give is the file's";
+  EXPECT_TRUE(plain.active_self());
+  EXPECT_TRUE(near(plain.transform().local_scale(), {1, 1, 1}));
+  EXPECT_NE(plain.find_child("Tip"), model.find_child("Tip")) << "each instance is a copy of its own";
+
+  Node& stored = p.app().template_file("templates/marker.json").source();
+  EXPECT_EQ(stored.name(), "Marker");
+  EXPECT_EQ(stored.tag(), "marker");
+  EXPECT_EQ(stored.scene(), nullptr) << "the file's stored tree stays out of the scene";
+}
+
+TEST_F(SceneFileTest, InstancesNestInTemplateFiles) {
+  auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
+  p.open_scene_json(R"({"nodes": [{"name": "M", "components": [{"type": "Target", "fields": {
+    "spawn": {"template_file": "templates/pair.json"}}}]}]})");
+  auto& m = p.component<Target>("M");
+  Node& pair = p.app().instantiate(m.spawn, {0, 0, 0}, identity_rotation());
+  Node* left_tip = pair.find_child("Left") ? pair.find_child("Left")->find_child("Tip") : nullptr;
+  ASSERT_NE(left_tip, nullptr);
+  EXPECT_EQ(pair.get_component<Target>()->other.try_get(), left_tip) << "a path into an instance inside the file";
+  EXPECT_EQ(pair.get_component<Target>()->nodes[0].try_get(), pair.find_child("Right"));
+  EXPECT_EQ(pair.find_child("Right")->tag(), "right");
+  EXPECT_TRUE(near(left_tip->transform().position(), {-1, 1, 0}));
+
+  Node& big = p.app().template_file("templates/big_marker.json").source();
+  EXPECT_EQ(big.name(), "BigMarker") << "a template file's root may be an instance";
+  EXPECT_TRUE(near(big.transform().local_scale(), {3, 3, 3}));
+  EXPECT_EQ(big.get_component<Target>()->other.try_get(), big.find_child("Tip"));
+}
+
+TEST_F(SceneFileTest, AnInstanceThatLoopsOrOverridesBadlyIsRefusedWithItsPlace) {
+  auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
+  const struct {
+    const char* node;
+    const char* where;
+    const char* message;
+  } cases[] = {
+      {R"({"name": "A", "instance": "templates/instance_loop.json"})", "looped.json: at /nodes/0/instance: ",
+       "'templates/instance_loop.json' refers to itself"},
+      {R"({"name": "A", "instance": "templates/loop_a.json"})", "looped.json: at /nodes/0/instance: ",
+       "refers to itself"},
+      {R"({"name": "A", "instance": "templates/marker.json", "layer": 40})", "looped.json: at /nodes/0/layer: ",
+       "0 to 31"},
+      {R"({"name": "A/B", "instance": "templates/marker.json"})", "looped.json: at /nodes/0/name: ",
+       "cannot contain '/'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    try {
+      p.open_scene_json(std::string(R"({"nodes": [)") + c.node + "]}", "looped");
+      FAIL() << "the file was accepted";
+    } catch (const FileError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(c.where, 0), 0u) << what;
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+  }
+}
+
 struct BadFile {
   const char* label;
   const char* json;
@@ -296,6 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"template_file",
                 R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "none.json"}}}]}]})",
                 "fields/spawn", "cannot open"},
+        BadFile{"instance_file", R"({"nodes": [)" PROBE R"(, {"name": "A", "instance": "templates/none.json"}]})",
+                "at /nodes/1/instance", "cannot open"},
+        BadFile{"instance_kind", R"({"nodes": [{"name": "A", "instance": 3}]})", "at /nodes/0/instance",
+                "expected a string"},
+        BadFile{"instance_children",
+                R"({"nodes": [{"name": "A", "instance": "templates/marker.json", "children": []}]})",
+                "at /nodes/0/children", "unknown key"},
         BadFile{"asset",
                 R"({"nodes": [{"name": "A", "components": [{"type": "Target", "fields": {"asset": "sprites/none.png"}}]}]})",
                 "fields/asset", "no resource 'sprites/none.png'"},

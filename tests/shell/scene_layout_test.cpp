@@ -1,5 +1,6 @@
 // The shipped scenes' layouts at the phone sizes the trainer meets, in both orientations: each
-// layout copy keeps its widgets on the screen and nothing else over its buttons.
+// layout copy, with what the canvas holds outside the copies (the hint to move the phone), keeps
+// its widgets on the screen and nothing else over its buttons.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
     for (const char* copy : {"Portrait", "Landscape"}) {
       std::vector<const Node*> shown, buttons;
       collect(phone.node(std::string("Canvas/") + copy), shown, buttons);
+      // What stands outside the two copies shows in either orientation.
+      for (const auto& child : phone.node("Canvas").children())
+        if (child->name() != "Portrait" && child->name() != "Landscape") collect(*child, shown, buttons);
       const bool landscape = std::string(copy) == "Landscape";
       for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
                                     : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
@@ -77,14 +81,21 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
           const Rect r = ui_layout(*n).screen_rect();
           EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
         }
-        // Backdrops covering the whole screen aside, a button shares its place with its own parts only.
-        for (const Node* button : buttons)
+        // Backdrops covering the whole screen aside, a button shares its place with its own parts
+        // only. A widget that covers the whole screen is a surface under the rest (the drag area
+        // of the floor scenes), which the buttons over it take the presses from.
+        const auto whole_screen = [&screen](const Rect& r) {
+          return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
+        };
+        for (const Node* button : buttons) {
+          if (whole_screen(ui_layout(*button).screen_rect())) continue;
           for (const Node* n : shown) {
             const Rect r = ui_layout(*n).screen_rect();
-            if (related(*button, *n) || (r.width >= screen.size().x && r.height >= screen.size().y)) continue;
+            if (related(*button, *n) || whole_screen(r)) continue;
             EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
                 << at << ": " << n->path() << " overlaps " << button->path();
           }
+        }
       }
     }
   }

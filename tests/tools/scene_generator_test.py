@@ -125,6 +125,16 @@ class Blocks(unittest.TestCase):
                     scene.text()
                 self.assertEqual(str(e.exception), message)
 
+    def test_an_instance_is_written_with_its_overrides_and_takes_nothing_of_its_own(self):
+        scene = Scene()
+        model = scene.root("Scenario").child("Model", active=False, instance="templates/house_fire.json")
+        self.assertEqual(scene.json()["nodes"][0]["children"][0],
+                         {"name": "Model", "instance": "templates/house_fire.json", "active": False})
+        with self.assertRaisesRegex(SceneError, "Scenario/Model: an instance takes its children"):
+            model.child("Roof")
+        with self.assertRaisesRegex(SceneError, "Scenario/Model: an instance takes its components"):
+            model.add("MeshRenderer")
+
     def test_refuses_names_a_path_cannot_tell_apart(self):
         scene, copy = tutorial_scene()
         box(copy, "Hints", FILL)

@@ -77,7 +77,7 @@ class Node:
     given one, so a canvas's tree is on the UI's layer without saying it on every node."""
 
     def __init__(self, name, parent, scene, *, tag=None, layer=None, active=True,
-                 position=None, rotation=None, scale=None):
+                 position=None, rotation=None, scale=None, instance=None):
         if not name or "/" in name:
             raise SceneError(f"node name {name!r}: not empty and without '/'")
         self.name = name
@@ -89,6 +89,7 @@ class Node:
         self.position = position
         self.rotation = rotation
         self.scale = scale
+        self.instance = instance  # a template file under resources/ that the node is a copy of
         self.components = []
         self.children = []
 
@@ -97,6 +98,8 @@ class Node:
         return f"{self.parent.path}/{self.name}" if self.parent else self.name
 
     def child(self, name, **options):
+        if self.instance is not None:
+            raise SceneError(f"{self.path}: an instance takes its children from {self.instance}")
         if any(c.name == name for c in self.children):
             raise SceneError(f"{self.path}: two children named {name!r}")
         node = Node(name, self, self.scene, **options)
@@ -106,6 +109,8 @@ class Node:
     def add(self, type, fields=None, *, events=None, enabled=None):
         """Adds a component; `fields=None` leaves the key out of the file, `{}` writes it empty.
         Returns the node, so that components chain."""
+        if self.instance is not None:
+            raise SceneError(f"{self.path}: an instance takes its components from {self.instance}")
         self.components.append(Component(type, fields, events, enabled))
         return self
 
@@ -155,6 +160,8 @@ class Scene:
 
     def _node(self, node):
         out = {"name": node.name}
+        if node.instance is not None:
+            out["instance"] = node.instance
         if node.tag is not None:
             out["tag"] = node.tag
         if node.layer:

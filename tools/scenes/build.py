@@ -17,6 +17,7 @@ import json
 from functools import partial
 from pathlib import Path
 
+import floor_detection
 import info_screens
 import intro
 import menu
@@ -37,9 +38,9 @@ CATALOGUE = (
     ("carcrash_single", "carcrash_single.json", partial(scenario.build, "carcrash_single")),
     ("carcrash_double", "carcrash_double.json", partial(scenario.build, "carcrash_double")),
     ("housedetection", "housedetection.json", partial(scenario.build, "housedetection")),
-    ("flooringdetection200x1200", "flooringdetection200x1200.json", partial(info_screens.build, "flooringdetection200x1200")),
-    ("flooringdetection600x600", "flooringdetection600x600.json", partial(info_screens.build, "flooringdetection600x600")),
-    ("flooringdetection800x800", "flooringdetection800x800.json", partial(info_screens.build, "flooringdetection800x800")),
+    ("flooringdetection200x1200", "flooringdetection200x1200.json", partial(floor_detection.build, "flooringdetection200x1200")),
+    ("flooringdetection600x600", "flooringdetection600x600.json", partial(floor_detection.build, "flooringdetection600x600")),
+    ("flooringdetection800x800", "flooringdetection800x800.json", partial(floor_detection.build, "flooringdetection800x800")),
     ("1", "scene_1.json", scene_1.build),
     ("MainScene", "MainScene.json", partial(info_screens.build, "MainScene")),
     ("AudPlayScene", "AudPlayScene.json", partial(info_screens.build, "AudPlayScene")),

@@ -1,6 +1,5 @@
-"""Screens that show a title and an explanation over the camera's picture: the floor detection for
-each area size and the remote-assistance screens (and `newscene` and scene "1", which are built
-the same way in their own modules)."""
+"""Screens that show a title and an explanation over the camera's picture: the remote-assistance
+screens (and `newscene`, which is built the same way in its own module)."""
 
 from blocks import Scene
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
@@ -23,17 +22,8 @@ def info_screen(title, info, shown=PORTRAIT):
     return scene
 
 
-def floor_detection(width, depth, what):
-    return (f"Floor detection {width} × {depth}",
-            f"Scans the floor for an area of {width} × {depth} cm, {what}. "
-            "Point the phone at the floor and move it slowly.")
-
-
 # Scene name: (title, explanation).
 SCENES = {
-    "flooringdetection200x1200": floor_detection(200, 1200, "the size of a long obstacle"),
-    "flooringdetection600x600": floor_detection(600, 600, "the size a car scenario needs"),
-    "flooringdetection800x800": floor_detection(800, 800, "the size the two-car scenario needs"),
     "MainScene": ("Remote assistance",
                   "Home of remote assistance: one phone shares its view, others watch and draw on it."),
     "AudPlayScene": ("Watching a shared view",

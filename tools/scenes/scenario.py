@@ -5,24 +5,46 @@ copies) or `build` (the scene's roots and managers)."""
 from dataclasses import dataclass
 from math import ceil
 
+import ar
 from blocks import Scene, path
-from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
+from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, columns, copies, image,
                 in_copies, rect, text, top_bar)
 
-# The roots the manager's objectSpawner watches: inactive and empty until something is placed.
+# The roots the manager's objectSpawner watches, all inactive until something is placed. `Model` is
+# the scenario's model, a copy of its template file, which Place (`Activate4`) sets active and puts
+# on the indicator; the others stay empty.
 SCENARIO_ROOTS = ("Model", "Variants", "Obstacle", "Effects", "Marker", "Extras")
+
+# The models are authored at real size (a house 8 m across, a lamp post 5 m high), far more than a
+# phone held in portrait sees of the floor ahead of it (about 1.5 m across, 2.4 m ahead). The
+# scenario is shown at 1:8, a model of 0.7 to 1 m across that stands whole in the picture from where
+# the trainee stands, beside the indicator's ring. The scale is the roots' parent's: the reset
+# puts every "obstacle" node back to scale 1, which keeps it.
+MODEL_SCALE = 0.125
+
+SPAWNER = "Managers/Spawner"
+# What the step buttons do beside their tutorial step: Place puts the model on the indicator,
+# Reset brings it back there at its first size.
+PLACEMENT = {"Place": "Activate4", "Reset": "resetpositionandscale"}
+# Things the trainee may put beside the model, each at the indicator, at the model's scale: (button,
+# label, spawner handler, the spawner's slot it creates, template file).
+EXTRAS = (
+    ("Cone", "Cone", "Activate2", "objectToInstantiate2", "templates/traffic_cone.json"),
+    ("Triangle", "Triangle", "Activate3", "objectToInstantiate3", "templates/warning_triangle.json"),
+)
 
 
 @dataclass(frozen=True)
 class Scenario:
     title: str
+    model: str  # the template file of the scenario's model
     restart: str  # the PlayerPrefsManager handler that resets this scenario's tutorial chain
     buttons: tuple  # (node, label, checktutorial handler) per step, in the chain's order
     hints: tuple  # (step, checktutorial field, text): the hint Canvas/<copy>/Hints/<step>Hint
 
 
-def car(title, what, restart, handlers, fields):
+def car(title, model, what, restart, handlers, fields):
     """A car scenario: Place, Reset, Next, Crash variant, with the chain's own handler and field
     names (checktutorial's, letter for letter) in that order, the fields with the closing hint's."""
     labels = (("Place", "Place"), ("Reset", "Reset"), ("Next", "Next"), ("CrashVariant", "Crash variant"))
@@ -35,26 +57,26 @@ def car(title, what, restart, handlers, fields):
                  "or restart the tutorial from the top bar."),
     )
     return Scenario(
-        title, restart,
+        title, model, restart,
         tuple((node, label, handler) for (node, label), handler in zip(labels, handlers, strict=True)),
         tuple((step, field, string) for (step, string), field in zip(texts, fields, strict=True)))
 
 
 SCENARIOS = {
     "wall": car(
-        "Car against a wall", "the car and the wall", "wall_delete_tutorial",
+        "Car against a wall", "templates/car_wall_crash.json", "the car and the wall", "wall_delete_tutorial",
         ("wallPlaceBtn", "wallresetBtn", "wallNextBtn", "wallinfo"),
         ("wall_place_button", "wall_reset_button", "wall_next_button", "wall_select_car", "wall_infos")),
     "carcrash_single": car(
-        "Single-car crash", "the car", "delete_tutorial",
+        "Single-car crash", "templates/single_car_crash.json", "the car", "delete_tutorial",
         ("PlaceBtn", "resetBtn", "NextBtn", "info"),
         ("place_button", "reset_button", "next_button", "select_car", "infos")),
     "carcrash_double": car(
-        "Two-car crash", "the two cars", "double_delete_tutorial",
+        "Two-car crash", "templates/double_car_crash.json", "the two cars", "double_delete_tutorial",
         ("doublePlaceBtn", "doubleresetBtn", "doubleNextBtn", "doubleinfo"),
         ("double_place_button", "double_reset_button", "double_next_button", "double_select_car", "double_infos")),
     "housedetection": Scenario(
-        "House fire", "house_delete_tutorial",
+        "House fire", "templates/house_fire.json", "house_delete_tutorial",
         buttons=(
             ("Place", "Place", "housePlaceBtn"),
             ("Reset", "Reset", "houseresetBtn"),
@@ -109,19 +131,39 @@ def screen(copy, layout, s):
     row = box(copy, "Buttons", rect("bottom_stretch", (0, 50), (0, rows * height + (rows - 1) * 30)))
     for i, (name, label, handler) in enumerate(s.buttons):
         r, c = divmod(i, per_row)
+        placing = [(SPAWNER, "ObjectSpawner", PLACEMENT[name])] if name in PLACEMENT else []
         button(row, name, text=label, rect=rect("bottom_left", (xs[c], (rows - 1 - r) * (height + 30)), (width, height)),
-               on_click=[tutorial(handler)])
+               on_click=placing + [tutorial(handler)])
+
+    # The extras in a column on the right edge, clear of the picture's middle where the indicator
+    # and the model are: under the top bar and the hint to move the phone in portrait, beside the
+    # hints in landscape.
+    extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, -560), (220, 130 * len(EXTRAS) - 30)),
+                                             rect("bottom_right", (-30, 260), (220, 130 * len(EXTRAS) - 30))))
+    for i, (name, label, handler, _, _) in enumerate(EXTRAS):
+        button(extras, name, text=label, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
+               on_click=[(SPAWNER, "ObjectSpawner", handler)])
 
 
 def build(name):
     s = SCENARIOS[name]
     scene = Scene()
-    ar_camera(scene)
-    roots = scene.root("Scenario")
-    spawned = [roots.child(root, active=False) for root in SCENARIO_ROOTS]
-    copies(canvas(scene), lambda copy, layout: screen(copy, layout, s))
+    # The extras are tagged "up": the instruction screens take them away with the model, and the
+    # reset leaves them where they were put.
+    extras = {slot: scene.template(name, instance=file, tag="up", scale=[MODEL_SCALE] * 3)
+              for name, _, _, slot, file in EXTRAS}
+    ar.ar_camera(scene)
+    ar.session(scene)
+    ar.indicator(scene)
+    roots = scene.root("Scenario", scale=[MODEL_SCALE] * 3)
+    spawned = [roots.child(root, active=False, instance=s.model if root == "Model" else None)
+               for root in SCENARIO_ROOTS]
+    ui = canvas(scene)
+    copies(ui, lambda copy, layout: screen(copy, layout, s))
+    ar.move_hint(ui)
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
     m.child("Tutorial").add("checktutorial", {field: in_copies(f"Hints/{step}Hint") for step, field, _ in s.hints})
+    m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
     scene_management(m)
     return scene

@@ -1,0 +1,90 @@
+"""The AR rig of the scenes that put things on the floor: the AR camera that follows the phone, the
+session's services, the placement indicator with its ring, and the hint to move the phone."""
+
+from math import cos, pi, sin
+
+from blocks import path, ref
+from ui import CARD, INK, ORANGE, image, rect, text
+
+INDICATOR = "Placement Indicator"
+HINT = "Canvas/MoveHint"
+
+# Unlit, so that the ring reads the same on both shades of the floor's checker and in the dark
+# corners of the picture; cyan is a hue the room has nowhere.
+RING = [0.05, 0.95, 1.0]
+OUTLINE = [1.0, 0.55, 0.1]
+
+
+def ar_camera(scene):
+    """The camera that the AR session drives: it takes the phone's pose, shows the room as the
+    phone camera's picture, and brings the camera's frames."""
+    return (scene.root("AR Camera", tag="MainCamera")
+            .add("Camera", {"fieldOfView": 62})
+            .add("ArPoseDriver")
+            .add("ArCameraManager"))
+
+
+def session(scene, anchor_prefab=None):
+    """The AR services on a node of their own: raycasts through the AR camera, anchors, and the
+    planes, with the hint to move the phone shown until the first is found."""
+    anchors = {} if anchor_prefab is None else {"anchorPrefab": anchor_prefab}
+    return (scene.root("AR Session Origin")
+            .add("ArRaycastManager", {"camera": ref("AR Camera", "Camera")})
+            .add("ArAnchorManager", anchors)
+            .add("ArPlaneManager", {"detectionHint": path(HINT)}))
+
+
+def flat(parent, name, centre, size, yaw, color, primitive="box"):
+    """A flat piece on the floor: `size` is (along, height, across) in metres, turned by `yaw`
+    degrees about the vertical."""
+    return parent.child(name, position=centre, rotation=(0, round(yaw, 3), 0), scale=size).add(
+        "MeshRenderer", {"primitive": primitive, "color": color, "lit": False})
+
+
+def ring(visual, radius=0.3, segments=32):
+    """A reticle 0.64 m across and 2 cm thick: a ring of short bars, four ticks pointing in, and a
+    dot at the centre, where the model will stand."""
+    length = 2 * pi * radius / segments * 1.08
+    for i in range(segments):
+        a = 2 * pi * i / segments
+        flat(visual, f"Ring{i}", (round(radius * cos(a), 4), 0.01, round(radius * sin(a), 4)),
+             (round(length, 4), 0.02, 0.04), -a * 180 / pi - 90, RING)
+    for i, a in enumerate((0, 90, 180, 270)):
+        r = a * pi / 180
+        flat(visual, f"Tick{i}", (round(0.18 * cos(r), 4), 0.01, round(0.18 * sin(r), 4)), (0.1, 0.02, 0.03), -a, RING)
+    flat(visual, "Centre", (0, 0.01, 0), (0.05, 0.02, 0.05), 0, RING, primitive="cylinder")
+
+
+def outline(visual, width, depth, label):
+    """The area a scan is for, centred on the indicator: `width` along x and `depth` along z, in
+    metres, edged by a 5 cm band, with its size written on the floor in front of the ring."""
+    for name, centre, size in (
+            ("Near", (0, 0.005, depth / 2), (width, 0.01, 0.05)),
+            ("Far", (0, 0.005, -depth / 2), (width, 0.01, 0.05)),
+            ("Left", (-width / 2, 0.005, 0), (0.05, 0.01, depth)),
+            ("Right", (width / 2, 0.005, 0), (0.05, 0.01, depth))):
+        flat(visual, f"Edge{name}", centre, size, 0, OUTLINE)
+    # Lying on the floor (turned down about x), it reads upright to a phone on the near side.
+    visual.child("Size", position=(0, 0.02, 0.5), rotation=(-90, 0, 0)).add(
+        "WorldText", {"text": label, "fontSize": 0.14, "color": OUTLINE})
+
+
+def indicator(scene, area=None):
+    """The placement indicator where the phone looks first (on the floor 2.4 m ahead of the phone's
+    start); its child 0 is what shows once the floor is found. `area`: (width, depth, label)."""
+    node = scene.root(INDICATOR, position=(0, 0, 0.08)).add("PlacementIndicator")
+    visual = node.child("Visual")
+    ring(visual)
+    if area is not None:
+        outline(visual, *area)
+    return node
+
+
+def move_hint(canvas, string="Move the phone slowly over the floor until the floor is found."):
+    """The hint the plane manager shows while no plane has been found. It stands outside the two
+    layout copies, so that the manager's one field serves both: anchored to the top, below the top
+    bar of either copy, it fits portrait and landscape alike."""
+    card = image(canvas, "MoveHint", rect("top", (0, -330), (900, 200)), CARD)
+    image(card, "Accent", rect("left_stretch", size=(16, 0)), ORANGE)
+    text(card, "Text", string, rect("stretch", (8, 0), (-80, -40)), size=42, color=INK)
+    return card

@@ -1,0 +1,80 @@
+"""The floor-detection scenes (`flooringdetection200x1200`, `600x600`, `800x800`) and scene "1": the
+phone scans the floor, the indicator shows the area the scene is about on it, a tap on the floor
+puts a cone there and anchors the spot, and a drag slides the flag over the floor.
+
+Tap-to-place and tap-to-anchor take every touch that lands on the floor, also one that presses a
+button or starts a drag: that is why they live here and not on the scenario screens."""
+
+import ar
+from blocks import Scene
+from skeleton import canvas, managers, prefs_manager, scene_management
+from ui import CARD, FILL, INK, box, copies, image, rect, text, top_bar
+
+FLAG = "Flag"
+
+
+def flag(scene, label):
+    """A flag on the floor to the left of the ring that a drag slides (`move`), with a label over
+    it (`PlacementObject`: its 3D text is hidden when the scene starts and shows once the flag has
+    been slid)."""
+    node = scene.root(FLAG, position=(-0.45, 0, 0.35))
+    node.add("move").add("PlacementObject", {"IsSelected": True, "OverlayDisplayText": label})
+    for name, primitive, centre, size, color in (
+            ("Base", "cylinder", (0, 0.01, 0), (0.2, 0.02, 0.2), [0.95, 0.95, 0.92]),
+            ("Pole", "cylinder", (0, 0.3, 0), (0.025, 0.6, 0.025), [0.9, 0.9, 0.88]),
+            ("Cloth", "box", (0.13, 0.52, 0), (0.24, 0.15, 0.01), [0.95, 0.2, 0.12])):
+        node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
+    node.child("Label", position=(0, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.09})
+    return node
+
+
+def screen(copy, layout, title, info):
+    # First in the copy, so under everything else: the drag that slides the flag works anywhere on
+    # the picture that no button or card takes.
+    box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", events={
+        "onDrag": [(FLAG, "move", "place")],
+        "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
+    top_bar(copy, layout, title)
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 200))),
+                 CARD)
+    text(card, "Text", info, rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK)
+
+
+def floor_scene(title, info, area=None, flag_label="Start here"):
+    scene = Scene()
+    ar.ar_camera(scene)
+    origin = ar.session(scene, anchor_prefab={"template_file": "templates/anchor_pin.json"})
+    origin.add("PlacementController", {"placedTemplate": {"template_file": "templates/traffic_cone.json"}})
+    origin.add("ReferencePointManager")
+    ar.indicator(scene, area)
+    flag(scene, flag_label)
+    ui = canvas(scene)
+    copies(ui, lambda copy, layout: screen(copy, layout, title, info))
+    ar.move_hint(ui)
+    m = managers(scene)
+    prefs_manager(m)
+    scene_management(m)
+    return scene
+
+
+def detection(width, depth, what):
+    """An area of `width` x `depth` centimetres: its outline on the floor at the indicator."""
+    return floor_scene(
+        f"Floor detection {width} × {depth}",
+        f"Scan the floor for an area of {width} × {depth} cm, {what}. The orange outline around the "
+        "ring is that area: move the phone until the floor is found under all of it. Tap the floor "
+        "to put a cone there; drag to slide the flag.",
+        area=(width / 100, depth / 100, f"{width} × {depth} cm"),
+        flag_label=f"{width} × {depth} cm")
+
+
+# Scene name: (width, depth, what the area is for).
+SCENES = {
+    "flooringdetection200x1200": (200, 1200, "the size of a long obstacle"),
+    "flooringdetection600x600": (600, 600, "the size a car scenario needs"),
+    "flooringdetection800x800": (800, 800, "the size the two-car scenario needs"),
+}
+
+
+def build(name):
+    return detection(*SCENES[name])
