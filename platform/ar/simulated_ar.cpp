@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ar/device.h"
 #include "platform/ar/polygon.h"
@@ -93,15 +94,26 @@ bool SimulatedAr::raycast(const Ray& ray, TrackableType filter, std::vector<ArRa
   hits.clear();
   const float length = glm::length(ray.direction);
   if (length == 0.0f) return false;
+  // A plane's extension is the guess for where the camera has found no plane. Where the ray goes
+  // on to a plane that was found there, that plane is what the camera sees: a table top's
+  // extension must not float the indicator in the air over the floor beyond the table.
+  float seen = std::numeric_limits<float>::infinity();
   for (const ArPlane& plane : planes()) {
     const float height = plane.pose.position.y;
     // Planes face up: a ray from below meets their back.
     if (ray.origin.y <= height || ray.direction.y >= 0.0f) continue;
     const float t = (height - ray.origin.y) / ray.direction.y;
     const Vec3 at = ray.origin + ray.direction * t;
-    const TrackableType kind = hit_kind(plane, plane.to_local(at), filter);
+    const Vec2 local = plane.to_local(at);
+    const TrackableType where = hit_kind(plane, local, TrackableType::all_planes);
+    if (where != TrackableType::none && where != TrackableType::plane_within_infinity) seen = std::min(seen, t * length);
+    const TrackableType kind = hit_kind(plane, local, filter);
     if (kind != TrackableType::none) hits.push_back({plane.id, kind, {at, plane.pose.rotation}, t * length});
   }
+  if (std::isfinite(seen))
+    std::erase_if(hits, [&](const ArRaycastHit& h) {
+      return h.distance < seen && h.type == TrackableType::plane_within_infinity;
+    });
   std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
   return !hits.empty();
 }

@@ -299,6 +299,20 @@ TEST_F(ArTest, HitsComeNearestFirstAndRaysFromBelowOrAlongAPlaneMissIt) {
   EXPECT_EQ(hits[0].trackable, on("Table")->id);
   EXPECT_EQ(hits[1].trackable, on("floor")->id);
   EXPECT_LT(hits[0].distance, hits[1].distance);
+  // A point of the found floor beside the table: the ray meets the table's extension first.
+  const ArPlane& table = *on("Table");
+  const ArPlane& floor = *on("floor");
+  std::optional<Vec3> beside;
+  for (const Vec2 corner : floor.boundary) {
+    const Vec3 p = floor.to_world(corner * 0.9f);
+    const Vec2 on_table = table.to_local(p);
+    if (std::abs(on_table.x) > table.extent.x && std::abs(on_table.y) > table.extent.y) beside = p;
+  }
+  ASSERT_TRUE(beside) << "a part of the found floor beside the table";
+  const auto floor_beside = down_onto(beside->x, beside->z);
+  ASSERT_EQ(floor_beside.size(), 1u) << "the table's extension does not float over the floor found beyond it";
+  EXPECT_EQ(floor_beside[0].trackable, on("floor")->id);
+  EXPECT_NE(floor_beside[0].type, TrackableType::plane_within_infinity);
   std::vector<ArRaycastHit> out;
   EXPECT_FALSE(ar.raycast({{0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, TrackableType::all_planes, out));
   EXPECT_FALSE(ar.raycast({{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}}, TrackableType::all_planes, out));
