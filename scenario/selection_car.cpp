@@ -21,7 +21,8 @@ void selection_car::potrait_clickbutton() { clickbutton(); }
 
 void selection_car::show(const Handle<Node>& chosen) {
   for (const Handle<Node>* variant : {&frontcarcrash, &defaultcar, &sidecarcrash, &topcarcrash})
-    if (Node* n = variant->try_get()) n->transform().set_local_scale(platform::Vec3(variant == &chosen ? kShown : 0.0f));
+    if (Node* n = variant->try_get())
+      n->transform().set_local_scale(platform::Vec3(variant == &chosen ? kShown : 0.0f));
 }
 
 void selection_car::Frontcarcrash() { show(frontcarcrash); }

@@ -133,8 +133,9 @@ void Animator::bind() {
       for (const AnimationTrack& track : state.tracks) {
         const auto found = nodes_at_track_path(node(), track.path);
         if (found.size() != 1)
-          throw Failure("the Animator on '" + node().path() + "' finds " + (found.empty() ? "no node" : "several nodes") +
-                        " at '" + track.path + "' for a track of " + state_label(layers_[l], l, state));
+          throw Failure("the Animator on '" + node().path() + "' finds " +
+                        (found.empty() ? "no node" : "several nodes") + " at '" + track.path + "' for a track of " +
+                        state_label(layers_[l], l, state));
         targets.emplace_back(found.front());
       }
     }

@@ -179,7 +179,8 @@ TEST_F(AnimatorTest, OneMadeInCodeFindsItsNodesOnItsFirstUpdateAndAPathThatNames
   Node& bot = phone.add_node("Bot");
   phone.add_node("Head", &bot);
   auto& anim = bot.add_component<Animator>();
-  AnimationState nod{"nod", false, 1.0f, {{"Head", AnimatedProperty::position, {{0, Vec4(0.0f)}, {1, Vec4(0, 1, 0, 0)}}}}};
+  AnimationState nod{"nod", false, 1.0f,
+                     {{"Head", AnimatedProperty::position, {{0, Vec4(0.0f)}, {1, Vec4(0, 1, 0, 0)}}}}};
   anim.set_layers({{"Base", "", {nod}}});
   anim.play("nod", -1, 0.5f);
   sim.step(1);
@@ -188,7 +189,8 @@ TEST_F(AnimatorTest, OneMadeInCodeFindsItsNodesOnItsFirstUpdateAndAPathThatNames
   nod.tracks[0].path = "Neck";
   anim.set_layers({{"Base", "", {nod}}});
   sim.step(1);
-  EXPECT_TRUE(phone.logged(LogLevel::error, "Animator.animation failed on 'Bot': the Animator on 'Bot' finds no node at 'Neck'"))
+  EXPECT_TRUE(phone.logged(LogLevel::error,
+                           "Animator.animation failed on 'Bot': the Animator on 'Bot' finds no node at 'Neck'"))
       << testing::PrintToString(phone.lines());
   EXPECT_FLOAT_EQ(x(), -1.0f - kStep) << "the others play on";
 
@@ -216,8 +218,9 @@ TEST_P(RefusedAnimation, IsRefusedAtLoadWithItsPlace) {
   const BadAnimation& bad = GetParam();
   Sim sim;
   auto& phone = sim.add_phone();
-  const std::string json = std::string(R"({"nodes": [{"name": "Rig", "components": [{"type": "Animator", "fields": {"layers": [)") +
-                           bad.layer + R"(]}}], "children": [{"name": "Arm"}, {"name": "Twin"}, {"name": "Twin"}]}]})";
+  const std::string json =
+      std::string(R"({"nodes": [{"name": "Rig", "components": [{"type": "Animator", "fields": {"layers": [)") +
+      bad.layer + R"(]}}], "children": [{"name": "Arm"}, {"name": "Twin"}, {"name": "Twin"}]}]})";
   try {
     phone.open_scene_json(json, "rig");
     FAIL() << bad.label << ": loaded";
