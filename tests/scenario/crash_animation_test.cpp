@@ -19,13 +19,17 @@ namespace {
 
 // Layers of the test's own colliders, so that its rays see only the car or only what it hits.
 constexpr int kCarLayer = 20;
-constexpr int kObstacleLayer = 21;
+constexpr int kFaceLayer = 21;
+constexpr int kObstacleLayer = 22;
+constexpr unsigned kFace = 1u << kFaceLayer;
+constexpr unsigned kWholeObstacle = kFace | 1u << kObstacleLayer;
 
 // Boxes and cylinders are what the car's front and the obstacles are made of; their colliders are
-// their exact shapes.
+// their exact shapes. A node that has one already keeps it, and its layer.
 void collide_meshes(Node& node, int layer) {
   const auto* mesh = node.get_component<MeshRenderer>();
-  if (mesh && (mesh->primitive == Primitive::box || mesh->primitive == Primitive::cylinder)) {
+  if (mesh && !node.get_component<Collider>() &&
+      (mesh->primitive == Primitive::box || mesh->primitive == Primitive::cylinder)) {
     node.set_layer(layer);
     node.add_component<MeshCollider>();
   }
@@ -42,18 +46,20 @@ struct CrashCarAnimation : CrashScene, ::testing::TestWithParam<CrashModel> {
     ASSERT_EQ(root->transform().position(), Vec3(0.0f));
     ASSERT_EQ(root->transform().rotation(), identity_rotation());
     collide_meshes(*car->find_child("Default"), kCarLayer);
+    collide_meshes(*root->find_descendant(GetParam().face), kFaceLayer);
     collide_meshes(*root->find_descendant(GetParam().obstacle), kObstacleLayer);
     sim.step(1);
   }
 
-  // The least distance from the intact car's front to the obstacle along the car's way (-x of the
-  // root), over a grid across the car's front; below 0 where they overlap.
-  float gap() {
+  // The least distance from the intact car's front to the obstacle (its face alone, or all of it)
+  // along the car's way (-x of the root), over a grid across the car's front; below 0 where they
+  // overlap.
+  float gap(unsigned obstacle = kFace) {
     PhysicsWorld& physics = phone.app().physics();
     float least = 1e9f;
     for (float y = 0.05f; y < 1.45f; y += 0.04f)
       for (float z = -1.2f; z < 1.5f; z += 0.04f) {
-        const auto face = physics.raycast({{3.0f, y, z}, {-1.0f, 0.0f, 0.0f}}, 10.0f, 1u << kObstacleLayer);
+        const auto face = physics.raycast({{3.0f, y, z}, {-1.0f, 0.0f, 0.0f}}, 10.0f, obstacle);
         if (!face) continue;
         const auto front = physics.raycast({face->point - Vec3(1.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}}, 10.0f,
                                            1u << kCarLayer);
@@ -106,8 +112,9 @@ TEST_P(CrashCarAnimation, TheCarStandsFrozenACoupleOfMetresBackUntilIntoDrivesIt
 
   sim.step(60);
   const float end = gap();
-  EXPECT_LE(end, 0.0f) << "its front meets the obstacle";
-  EXPECT_GT(end, -0.012f) << "and does not go into it";
+  EXPECT_LT(end, 0.0f) << "its front meets the obstacle's face, their colliders overlap";
+  EXPECT_GT(end, -0.01f) << "and it does not go into it";
+  EXPECT_GT(gap(kWholeObstacle), -0.04f) << "nor into what stands proud of the face";
   EXPECT_NEAR(pitch(), 0.0f, 1e-4f) << "back on its wheels";
   EXPECT_EQ(car->transform().local_position().y, 0.0f);
   EXPECT_FLOAT_EQ(anim().normalized_time(), 1.0f);

@@ -14,16 +14,18 @@
 struct CrashModel {
   const char* root;
   void (ObjectSpawner::*place)();
-  // What the car hits, under the root.
+  // What the car hits, under the root, and its main part, whose face the car's front meets (the
+  // rest may stand a little proud of it: the blue car's wheels, the wall's mortar joints).
   const char* obstacle;
+  const char* face;
 };
 
 inline void PrintTo(const CrashModel& m, std::ostream* os) { *os << m.root; }
 
 inline const CrashModel kCrashModels[] = {
-    {"SingleCarCrash", &ObjectSpawner::Activate1, "LampPost"},
-    {"DoubleCarCrash", &ObjectSpawner::Activate2, "SecondCar"},
-    {"CarWallCrash", &ObjectSpawner::Activate3, "Wall"},
+    {"SingleCarCrash", &ObjectSpawner::Activate1, "LampPost", "LampPost/Foot"},
+    {"DoubleCarCrash", &ObjectSpawner::Activate2, "SecondCar", "SecondCar/Body"},
+    {"CarWallCrash", &ObjectSpawner::Activate3, "Wall", "Wall/Blocks"},
 };
 
 struct CrashScene {
