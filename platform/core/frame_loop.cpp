@@ -2,6 +2,7 @@
 // one thread; other threads only enqueue work that a step below delivers.
 
 #include "platform/core/app.h"
+#include "platform/anim/animation_update.h"
 #include "platform/ar/ar_update.h"
 #include "platform/core/lifecycle.h"
 #include "platform/render/render_backend.h"
@@ -41,7 +42,9 @@ void App::run_frame() {
   scheduler_.resume_updates();
   lifecycle_->settle();
 
-  // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks.
+  // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks. The
+  //    animation goes first: what collides is where the animation has put it this frame.
+  guarded(nullptr, "animation", [this] { update_animation(*this); });
   run_steps(FrameStep::simulation);
   lifecycle_->settle();
 

@@ -25,6 +25,7 @@ class JsonReader final : public LoadContext {
   void leave() override { path_.pop_back(); }
   void defer(std::function<void(LoadContext&)> fixup) override { fixup(*this); }
   Node& resolve_node(const std::string& path) override;
+  Node& component_node() override { fail("no component's fields are read here"); }
   Template resolve_template(const Json& value) override;
   const std::filesystem::path& resources() const override { return resources_; }
 

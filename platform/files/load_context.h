@@ -31,6 +31,9 @@ class LoadContext {
   virtual void defer(std::function<void(LoadContext&)> fixup) = 0;
   // The node at `path`, active or not; fails when there is none or several.
   virtual Node& resolve_node(const std::string& path) = 0;
+  // The node of the component whose fields are read; in a fixup, the one whose fields were read
+  // when it was deferred. Fails outside the fields of a component.
+  virtual Node& component_node() = 0;
   virtual Template resolve_template(const Json& value) = 0;
   virtual const std::filesystem::path& resources() const = 0;
 };

@@ -76,7 +76,7 @@ class Builder final : public LoadContext {
   void leave() override { path_.pop_back(); }
 
   void defer(std::function<void(LoadContext&)> fixup) override {
-    fixups_.push_back({path_, template_root_, std::move(fixup)});
+    fixups_.push_back({path_, template_root_, component_node_, std::move(fixup)});
   }
 
   Node& resolve_node(const std::string& path) override {
@@ -114,12 +114,18 @@ class Builder final : public LoadContext {
     expected(*this, Codec<Template>::kind(), value);
   }
 
+  Node& component_node() override {
+    if (!component_node_) fail("no component's fields are read here");
+    return *component_node_;
+  }
+
   const std::filesystem::path& resources() const override { return app_.resources(); }
 
  private:
   struct Fixup {
     std::vector<std::string> path;
     Node* template_root;
+    Node* component_node;
     std::function<void(LoadContext&)> run;
   };
 
@@ -283,12 +289,14 @@ class Builder final : public LoadContext {
       PathScope at(*this, "fields");
       const Json& fields = j["fields"];
       if (!fields.is_object()) expected(*this, "an object of fields by name", fields);
+      component_node_ = &node;
       for (const auto& [key, value] : fields.items()) {
         PathScope in(*this, key);
         const FieldInfo* field = type->find_field(key);
         if (!field) fail(type->name + " has no field '" + key + "'");
         field->read(c, value, *this);
       }
+      component_node_ = nullptr;
     }
     if (j.contains("events")) {
       PathScope at(*this, "events");
@@ -413,9 +421,11 @@ class Builder final : public LoadContext {
       auto& f = fixups_[i];
       path_ = f.path;
       fixup_template_root_ = f.template_root;
+      component_node_ = f.component_node;
       f.run(*this);
     }
     fixup_template_root_ = nullptr;
+    component_node_ = nullptr;
     for (auto& [component, at] : created_) {
       path_ = at;
       try {
@@ -433,6 +443,8 @@ class Builder final : public LoadContext {
   bool building_template_ = false;
   Node* template_root_ = nullptr;
   Node* fixup_template_root_ = nullptr;
+  // While a component's fields are read, and in their fixups.
+  Node* component_node_ = nullptr;
   std::vector<Fixup> fixups_;
   std::vector<std::pair<Component*, std::vector<std::string>>> created_;
   std::unordered_map<std::string, Node*> templates_;

@@ -2,6 +2,7 @@
 // the declarations of the JSON library, not the library itself, and the physics world and its
 // colliders show nothing of Bullet. This file fails to compile when they pull either in.
 
+#include "platform/anim/animator.h"
 #include "platform/ar/anchor_manager.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/camera_manager.h"
