@@ -1,6 +1,7 @@
 // The localization data: a language file of 10,000 entries read into the table (from memory, and
 // the whole LoadLanguage from the file), and a 1 MB localization table read into its rows, each
-// next to one linear scan of the same bytes in memory, the least any reader of them costs.
+// next to one linear scan of the same bytes in memory, the least any reader of them costs; and the
+// load of the shipped German file.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,21 @@ void BM_LanguageFile_LoadLanguage_10000Entries(benchmark::State& state) {
   set_bytes(state, language_file());
 }
 BENCHMARK(BM_LanguageFile_LoadLanguage_10000Entries);
+
+// The shipped German file, as each text of a screen reloads it before its lookup.
+void BM_LanguageFile_LoadLanguage_Shipped(benchmark::State& state) {
+  AppOptions options;
+  options.preferences = std::make_shared<MemoryBackend>();
+  App app(options);
+  auto& loader = app.create_node("Language").add_component<GameMultiLang>();
+  loader.defaultLang = "de";
+  for (auto _ : state) {
+    loader.LoadLanguage();
+    benchmark::DoNotOptimize(GameMultiLang::Fields(app)->size());
+  }
+  state.counters["entries"] = static_cast<double>(GameMultiLang::Fields(app)->size());
+}
+BENCHMARK(BM_LanguageFile_LoadLanguage_Shipped);
 
 void BM_Table_Scan_1MB(benchmark::State& state) {
   const std::string& text = table_1mb();

@@ -1,5 +1,7 @@
 #include "i18n/CSV.h"
 
+#include <algorithm>
+
 #include "platform/core/app.h"
 #include "platform/core/failure.h"
 #include "platform/services/resources.h"
@@ -51,6 +53,9 @@ CSV::Dictionary& CSV::languageDictionary(platform::App& app) { return app.state<
 
 std::vector<std::string> CSV::Splitline(std::string_view line) {
   std::vector<std::string> fields;
+  // One field more than commas, as a row without quoted commas has: the list does not grow field
+  // by field.
+  fields.reserve(1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')));
   std::size_t p = 0;
   while (p < line.size()) {
     if (ends_field(line[p])) {
