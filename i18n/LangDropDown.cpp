@@ -9,7 +9,8 @@ void LangDropDown::follow_layout() { drp = landscape->active_self() ? LandscapLa
 
 // Both copies show the stored choice from the scene's first frame on, so that what reads the
 // selector then (findsprite, the captions of the bound dropdowns) sees the language the texts are
-// in, not the index the scene was written with. Nothing is notified: nothing changed.
+// in, not the index the scene was written with. Nothing is notified: the choice shown is the one
+// stored, there is nothing to store.
 void LangDropDown::on_created() {
   const int stored = app().prefs().get_int("_language_index", 0);
   for (platform::Dropdown* d : {LandscapLanguagedrpdwn.try_get(), PortraitLanguagedrpdwn.try_get()}) {
