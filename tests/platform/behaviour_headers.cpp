@@ -10,12 +10,13 @@
 #include "platform/ar/raycast_manager.h"
 #include "platform/core/app.h"
 #include "platform/core/notification.h"
+#include "platform/files/record_codec.h"
 #include "platform/files/registration.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
-#error "app.h, notification.h, registration.h or an AR service's header includes the whole JSON library"
+#error "app.h, notification.h, registration.h, record_codec.h or an AR service's header includes the whole JSON library"
 #endif
 
 #ifdef BULLET_COLLISION_COMMON_H
