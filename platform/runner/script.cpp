@@ -11,6 +11,7 @@
 #include "platform/files/json_reader.h"
 #include "platform/files/registry.h"
 #include "platform/runner/ar_steps.h"
+#include "platform/runner/phone_steps.h"
 
 namespace platform {
 
@@ -447,6 +448,8 @@ const Action kActions[] = {
     {"lose_tracking", read_lose_tracking},
     {"pinch", [](JsonReader& r, const Json& j) { return gesture(r, j, true); }},
     {"twist", [](JsonReader& r, const Json& j) { return gesture(r, j, false); }},
+    {"permissions", read_permissions},
+    {"pause", read_pause},
 };
 
 std::string action_names() {
