@@ -25,7 +25,7 @@ void App::run_frame() {
 
   // 3. Platform updates: the AR session (tracking, planes and their changes, the nodes that follow
   //    the device, anchors, camera-frame events at the camera's rate), then the events that other
-  //    threads (RTC) queued are delivered.
+  //    threads (RTC) queued are delivered and the video surfaces draw.
   guarded(nullptr, "AR update", [this] { update_ar(*this); });
   guarded(nullptr, "RTC events", [this] { deliver_rtc_events(*this); });
   run_steps(FrameStep::platform_update);

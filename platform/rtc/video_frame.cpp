@@ -108,17 +108,32 @@ std::shared_ptr<VideoFrame> shape_frame(const std::uint8_t* bgra, int stride, in
   frame->timestamp = timestamp;
   frame->serial = VideoFrame::next_serial();
   frame->bgra.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-  // Whole rows of the source, in order: the common case of a picture that is only cropped.
-  const bool rows_as_they_are = s.rotation == 0 && !s.mirror && out.width == picture.width;
+  // Unscaled and turned by 0 or 180 degrees, each row is a source row forwards or backwards: the
+  // common cases (a cropped picture, the broadcaster's half turn) copy rows instead of gathering
+  // pixels one by one.
+  const int step = out.width > 1 ? static_cast<int>(column_at[1] - column_at[0]) : 1;
+  const bool whole_rows = out.width == picture.width && (s.rotation == 0 || s.rotation == 180);
+  const auto row_bytes = static_cast<std::size_t>(out.width) * 4;
   std::uint8_t* to = frame->bgra.data();
-  for (int y = 0; y < out.height; ++y) {
+  for (int y = 0; y < out.height; ++y, to += row_bytes) {
     const std::uint8_t* row = bgra + row_at[static_cast<std::size_t>(y)] * 4;
-    if (rows_as_they_are) {
-      std::memcpy(to, row, static_cast<std::size_t>(out.width) * 4);
-      to += static_cast<std::size_t>(out.width) * 4;
-      continue;
+    const std::uint8_t* first = row + column_at[0] * 4;
+    if (whole_rows && step == 1) {
+      std::memcpy(to, first, row_bytes);
+    } else if (whole_rows && step == -1) {
+      // Four pixels at a time, which compilers turn into one load, a lane shuffle and a store.
+      int x = 0;
+      for (; x + 4 <= out.width; x += 4) {
+        std::uint32_t four[4];
+        std::memcpy(four, first - static_cast<std::ptrdiff_t>(x + 3) * 4, 16);
+        const std::uint32_t reversed[4] = {four[3], four[2], four[1], four[0]};
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, reversed, 16);
+      }
+      for (; x < out.width; ++x) std::memcpy(to + static_cast<std::size_t>(x) * 4, first - static_cast<std::ptrdiff_t>(x) * 4, 4);
+    } else {
+      for (int x = 0; x < out.width; ++x)
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, row + column_at[static_cast<std::size_t>(x)] * 4, 4);
     }
-    for (int x = 0; x < out.width; ++x, to += 4) std::memcpy(to, row + column_at[static_cast<std::size_t>(x)] * 4, 4);
   }
   return frame;
 }

@@ -7,16 +7,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtc/rtc_types.h"
 
 namespace platform {
 
+// Leaves new bytes as they are: every byte of a picture is written once, by whoever makes it, and
+// zeroing 8 MB first would be a pass of its own.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+};
+
+using PixelBuffer = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 struct VideoFrame {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> bgra;
+  PixelBuffer bgra;
   std::int64_t timestamp = 0;
   // Unique in the process: a surface draws a frame once.
   std::uint64_t serial = 0;

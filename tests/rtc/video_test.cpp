@@ -56,6 +56,56 @@ TEST_F(Video, PushedFramesAreCroppedAndTurnedClockwise) {
   }
 }
 
+// A picture of source coordinates, as the test builds it step by step.
+struct Grid {
+  int width, height;
+  std::vector<std::pair<int, int>> at;
+  std::pair<int, int> operator()(int x, int y) const { return at[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Grid turned_clockwise(const Grid& g) {
+  Grid out{g.height, g.width, {}};
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.at.push_back(g(y, g.height - 1 - x));
+  return out;
+}
+
+TEST_F(Video, EveryTurnMirroredMatchesTheCroppedPictureTurnedThenFlipped) {
+  cast();
+  VideoSurface& shown = surface(audience, engine(broadcaster).local_uid());
+  VideoEncoderConfiguration config;
+  config.dimensions = {0, 0};
+  config.frame_rate = 0;
+  const auto picture = numbered_picture(9, 7);
+  for (const auto mirror : {VideoMirrorMode::disabled, VideoMirrorMode::enabled}) {
+    config.mirror_mode = mirror;
+    engine(broadcaster).set_video_encoder_configuration(config);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      SCOPED_TRACE(std::to_string(quarter * 90) + (mirror == VideoMirrorMode::enabled ? " mirrored" : ""));
+      // Crops: 1 left, 2 top, 0 right, 1 bottom.
+      Grid expected{8, 4, {}};
+      for (int y = 2; y < 6; ++y)
+        for (int x = 1; x < 9; ++x) expected.at.emplace_back(x, y);
+      for (int i = 0; i < quarter; ++i) expected = turned_clockwise(expected);
+      ExternalVideoFrame f = raw_frame(picture, 9, 7);
+      f.crop_left = 1;
+      f.crop_top = 2;
+      f.crop_bottom = 1;
+      f.rotation = quarter * 90;
+      ASSERT_EQ(engine(broadcaster).push_video_frame(f), 0);
+      sim.step();
+      const Texture& t = *shown.texture();
+      ASSERT_EQ(t.width, expected.width);
+      ASSERT_EQ(t.height, expected.height);
+      for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+          const int from_x = mirror == VideoMirrorMode::enabled ? t.width - 1 - x : x;
+          ASSERT_EQ(source_of(t, x, y), expected(from_x, y)) << x << ", " << y;
+        }
+    }
+  }
+}
+
 TEST_F(Video, TheBroadcastersFrameArrivesWithTenPixelsCutOffAndTurnedHalfWayRound) {
   cast();
   VideoSurface& shown = surface(audience, engine(broadcaster).local_uid());
