@@ -182,6 +182,8 @@ void DesktopWindow::type(const std::string& utf8) {
 
 void DesktopWindow::pause(bool paused) {
   if (paused == app_.paused()) return;
+  app_.log().info(paused ? "The window is minimised: the app goes to the background"
+                         : "The window is restored: the app comes back");
   app_.set_paused(paused);
   if (recorder_) recorder_->pause(paused);
 }
