@@ -6,6 +6,7 @@
 #include "platform/ar/ar_update.h"
 #include "platform/core/lifecycle.h"
 #include "platform/render/render_backend.h"
+#include "platform/rtc/rtc_engine.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -25,8 +26,9 @@ void App::run_frame() {
 
   // 3. Platform updates: the AR session (tracking, planes and their changes, the nodes that follow
   //    the device, anchors, camera-frame events at the camera's rate), then the events that other
-  //    threads (RTC) queued are delivered.
+  //    threads (RTC) queued are delivered and the video surfaces draw.
   guarded(nullptr, "AR update", [this] { update_ar(*this); });
+  guarded(nullptr, "RTC events", [this] { deliver_rtc_events(*this); });
   run_steps(FrameStep::platform_update);
 
   // 4. UI events: the pointer reaches widgets and colliders, and their bound handlers run.

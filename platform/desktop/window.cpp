@@ -180,6 +180,14 @@ void DesktopWindow::type(const std::string& utf8) {
   if (recorder_) recorder_->type(utf8);
 }
 
+void DesktopWindow::pause(bool paused) {
+  if (paused == app_.paused()) return;
+  app_.log().info(paused ? "The window is minimised: the app goes to the background"
+                         : "The window is restored: the app comes back");
+  app_.set_paused(paused);
+  if (recorder_) recorder_->pause(paused);
+}
+
 void DesktopWindow::press(EditKey key) {
   app_.input().press_key(key);
   if (recorder_) recorder_->key(key);
@@ -226,6 +234,9 @@ bool DesktopWindow::handle_events() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
         if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) pacer_.set_rate(refresh_rate(window_));
+        // A minimised window is a phone whose app went to the background.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) pause(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) pause(false);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) mouse_down(e.button.x, e.button.y);

@@ -55,6 +55,7 @@ class DesktopWindow final : public FrameWindow {
   void touch(TouchStep::Phase phase, int finger, Vec2 at);
   void type(const std::string& utf8);
   void press(EditKey key);
+  void pause(bool paused);
   bool handle_events();
   void follow_focus();
   void key(int keycode, bool down);

@@ -142,6 +142,18 @@ std::unique_ptr<btCollisionShape> MeshCollider::make_shape(Vec3 world_scale) con
       cone->setMargin(0.0f);
       return cone;
     }
+    case Primitive::wedge: {
+      // The ramp's six corners: its full-height face at +z, its slope down to the bottom edge at -z.
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3 corner : {Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, -0.5f), Vec3(-0.5f, -0.5f, 0.5f),
+                                Vec3(0.5f, -0.5f, 0.5f), Vec3(-0.5f, 0.5f, 0.5f), Vec3(0.5f, 0.5f, 0.5f)})
+        hull->addPoint(to_bullet(corner * s), false);
+      hull->recalcLocalAabb();
+      // A hull grows by its margin, and Bullet's ray test misses a hull without one; a tenth of a
+      // millimetre is both.
+      hull->setMargin(1e-4f);
+      return hull;
+    }
     case Primitive::sphere:
     case Primitive::dot: break;
   }

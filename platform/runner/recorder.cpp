@@ -111,6 +111,8 @@ void ScriptRecorder::safe_area(const Insets& insets) {
       ", \"right\": " + exact_number(insets.right) + " } } }");
 }
 
+void ScriptRecorder::pause(bool paused) { add(std::string("{ \"pause\": ") + (paused ? "true" : "false") + " }"); }
+
 std::string ScriptRecorder::wait_until(std::uint64_t frame) const {
   if (frame <= written_frame_) return {};
   return "{ \"wait\": { \"frames\": " + std::to_string(frame - written_frame_) + " } }";

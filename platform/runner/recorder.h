@@ -1,8 +1,8 @@
 #pragma once
 // Records what the user does to the phone as a runner script (docs/scripts.md) that plays back to
-// the same state: touches, typing and keys, the phone's pose, turns of the screen and the safe
-// area. Each step is written before the frame that saw it, after a wait for the frames run since
-// the step before. The file is a whole script after every flush, which plays to the frame of the
+// the same state: touches, typing and keys, the phone's pose, turns of the screen, the safe area
+// and pauses. Each step is written before the frame that saw it, after a wait for the frames run
+// since the step before. The file is a whole script after every flush, which plays to the frame of the
 // flush: a session that is killed keeps everything until then.
 
 #include <cstdint>
@@ -40,6 +40,8 @@ class ScriptRecorder {
   void pose(const DevicePose& pose);
   void orientation(Orientation orientation);
   void safe_area(const Insets& portrait_insets);
+  // The app sent to the background (the window minimised) or back.
+  void pause(bool paused);
 
   // Writes the steps given since the last flush, after a wait for the frames run before them,
   // and a wait for the frames run since: the file then plays to the frame the clock is at. Call

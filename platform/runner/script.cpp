@@ -11,6 +11,7 @@
 #include "platform/files/json_reader.h"
 #include "platform/files/registry.h"
 #include "platform/runner/ar_steps.h"
+#include "platform/runner/phone_steps.h"
 
 namespace platform {
 
@@ -306,6 +307,10 @@ void call_argument(JsonReader& r, const Json& j, const std::string& label, const
       if (!j.is_string()) refuse();
       c.arg = j.get<std::string>();
       return;
+    case ArgKind::vector2:
+      if (!j.is_array() || j.size() != 2) refuse();
+      c.arg = read<Vec2>(r, j);
+      return;
     case ArgKind::component: {
       if (!j.is_string() && !j.is_object()) refuse();
       const auto ref = read_component_ref(j, r, "a widget: a node path or {\"node\", \"component\"}");
@@ -447,6 +452,8 @@ const Action kActions[] = {
     {"lose_tracking", read_lose_tracking},
     {"pinch", [](JsonReader& r, const Json& j) { return gesture(r, j, true); }},
     {"twist", [](JsonReader& r, const Json& j) { return gesture(r, j, false); }},
+    {"permissions", read_permissions},
+    {"pause", read_pause},
 };
 
 std::string action_names() {

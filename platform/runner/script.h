@@ -156,10 +156,19 @@ struct GestureStep {
   std::pair<Vec2, Vec2> fingers(int frame) const;
 };
 
+// What the user answers to the app's permission requests, and the app sent to the background
+// and back (phone_steps.cpp).
+struct PermissionsStep {
+  std::optional<bool> microphone, camera;
+};
+struct PauseStep {
+  bool paused = true;
+};
+
 using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
                                 TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep,
                                 SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep, WaitForPlaneStep,
-                                LoseTrackingStep, GestureStep>;
+                                LoseTrackingStep, GestureStep, PermissionsStep, PauseStep>;
 
 // The exit status of a process ended by a kill step, as a shell reports one killed by SIGKILL.
 constexpr int kKilledExitStatus = 137;
@@ -251,6 +260,8 @@ class ScriptPlayer {
   // Ends a wait for a plane once one is found, or fails it once its time is out.
   void settle_plane_wait();
   long long run(const Step& s, const GestureStep& g);
+  long long run(const Step& s, const PermissionsStep& p);
+  long long run(const Step& s, const PauseStep& p);
   // Moves the fingers of the gesture under way on, or lifts them, for the next frame.
   void go_on_with_gesture();
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "platform/core/failure.h"
@@ -14,11 +16,29 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+// The in-process service knows no projects: any App ID of more than 10 characters opens its
+// channels. One made up as the process starts lets a fresh install cast between its phones with
+// no App ID in the code.
+std::string local_rtc_app_id() {
+  std::random_device random;
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", random());
+    id += part;
+  }
+  return id;
+}
+}  // namespace
+
 const std::vector<SettingDefinition>& platform_settings() {
   static const std::vector<SettingDefinition> definitions = {
       {"data_dir", "", false, "where the app keeps its data; the user's data folder when empty", true},
       {"log_file", "", false, "a file that receives the log as well; none when empty", true},
       {"resources", "", false, "the folder of the app's scenes, rooms and other data; the build's when empty", true},
+      {"rtc_service", "in_process", false, "the RTC service that casts go through: in_process (the phones of this process)"},
+      {"rtc_app_id", local_rtc_app_id(), true, "the RTC service's App ID; configured when longer than 10 characters"},
   };
   return definitions;
 }

@@ -17,6 +17,7 @@ Sim::Phone::Phone(std::string name, double step, const PhoneOptions& phone) {
   options.fixed_step = step;
   options.data_dir = phone.data_dir;
   options.room = phone.room;
+  options.settings = phone.settings;
   options.log_sinks.push_back(log_);
   if (!phone.store_on_disk) options.preferences = std::make_shared<MemoryBackend>();
   app_ = std::make_unique<App>(options);

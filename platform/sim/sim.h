@@ -24,6 +24,8 @@ struct SimPhoneOptions {
   std::filesystem::path data_dir;
   // The simulated room's file; the resources' rooms/room.json when empty.
   std::filesystem::path room;
+  // The install's settings; the defaults when not given.
+  std::shared_ptr<const Settings> settings;
 };
 
 class Sim {

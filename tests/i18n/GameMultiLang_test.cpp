@@ -163,7 +163,9 @@ TEST_F(LanguageLoad, OddFilesLoadWhatCanBeRead) {
     phone.log().clear();
     open("start");
     EXPECT_EQ(text("Canvas/Title"), c.title);
-    if (c.warning) EXPECT_TRUE(phone.logged(LogLevel::warning, c.warning));
+    if (c.warning) {
+      EXPECT_TRUE(phone.logged(LogLevel::warning, c.warning));
+    }
     EXPECT_FALSE(phone.logged(LogLevel::error, "failed")) << "the load itself went through";
   }
 }

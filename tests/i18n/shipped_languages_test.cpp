@@ -138,11 +138,15 @@ TEST(ShippedLanguages, WhatTheScenesBindIsThere) {
         has_key(scene, d.value("option2Key", ""));
       }
     }
-    if (type == "localizationed")
+    if (type == "localizationed") {
       EXPECT_TRUE(rows.contains(fields.value("key", ""))) << scene << " labels '" << fields.value("key", "") << "'";
-    if (type == "LangDropDown" || type == "MeshTextLangDropDown")
+    }
+    if (type == "LangDropDown" || type == "MeshTextLangDropDown") {
       EXPECT_EQ(member(fields, "myLangs"), nlohmann::json(kCodes)) << scene;
-    if (type == "GameMultiLang") EXPECT_EQ(fields.value("defaultLang", "en"), "de") << scene << ": one language at first start";
+    }
+    if (type == "GameMultiLang") {
+      EXPECT_EQ(fields.value("defaultLang", "en"), "de") << scene << ": one language at first start";
+    }
   });
 }
 

@@ -14,9 +14,14 @@
 #include "platform/files/registration.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/rtc/rtc_app_id.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_surface.h"
+#include "platform/services/editor.h"
+#include "platform/services/permissions.h"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
-#error "app.h, notification.h, registration.h, record_codec.h or an AR service's header includes the whole JSON library"
+#error "app.h, notification.h, registration.h, record_codec.h, an AR service's or the RTC engine's header includes the whole JSON library"
 #endif
 
 #ifdef BULLET_COLLISION_COMMON_H

@@ -82,7 +82,8 @@ TEST_F(PhysicsTest, EveryKindOfColliderIsHitAtItsSurface) {
   };
   const Mesh meshes[] = {{Primitive::box, 0.5f, false},     {Primitive::sphere, 0.5f, false},
                          {Primitive::cylinder, 0.5f, true}, {Primitive::plane, 0.0f, true},
-                         {Primitive::dot, 0.5f, false},     {Primitive::cone, 0.25f, false}};
+                         {Primitive::dot, 0.5f, false},     {Primitive::cone, 0.25f, false},
+                         {Primitive::wedge, 0.5f, false}};
   float x = 12.0f;
   for (const auto& [primitive, surface, turned] : meshes) {
     Node& m = phone.add_node("Mesh" + std::to_string(static_cast<int>(primitive)));
@@ -103,6 +104,7 @@ TEST_F(PhysicsTest, EveryKindOfColliderIsHitAtItsSurface) {
     EXPECT_NEAR(distance({{x, 0, 10}, {0, 0, -1}}), 10.0f - surface, 1e-3f) << "mesh " << static_cast<int>(primitive);
     x += 4.0f;
   }
+  EXPECT_NEAR(distance({{x - 4.0f, 10, 0}, {0, -1, 0}}), 10.0f, 1e-3f) << "the wedge's slope, half way up";
 }
 
 TEST_F(PhysicsTest, ARaycastPassesThroughANodeOnLayerTwo) {

@@ -311,11 +311,12 @@ TEST(ScriptSteps, SafeAreaInsetsLargerThanTheScreenStopTheScript) {
                                                            c.insets + "}}]}");
     const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--size", c.size, "--script", script});
     EXPECT_EQ(r.status, c.fits ? 0 : 1) << c.size << " " << c.insets << ": " << r.err;
-    if (!c.fits)
+    if (!c.fits) {
       EXPECT_NE(r.err.find(script + ": at /steps/0/set_safe_area/insets: the insets do not fit in the screen held in "
                                     "portrait (1080 x 2340)"),
                 std::string::npos)
           << r.err;
+    }
   }
 }
 
