@@ -4,6 +4,8 @@
 #include "platform/core/app.h"
 #include "platform/ar/ar_update.h"
 #include "platform/core/lifecycle.h"
+#include "platform/fx/particles.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_backend.h"
 #include "platform/ui/ui_system.h"
 
@@ -41,8 +43,12 @@ void App::run_frame() {
   scheduler_.resume_updates();
   lifecycle_->settle();
 
-  // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks.
+  // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks: the
+  //    particles fly and the collisions are found after everything that moves nodes in this step,
+  //    so that both see the nodes where the frame leaves them.
   run_steps(FrameStep::simulation);
+  guarded(nullptr, "particles", [this] { update_particles(*this); });
+  guarded(nullptr, "collisions", [this] { physics_->raise_collisions(); });
   lifecycle_->settle();
 
   // 8. After-update hooks.
