@@ -6,9 +6,8 @@
 // The world follows the nodes lazily: `sync` reads the scenes' collider lists and updates only
 // the colliders whose node moved (its transform's version changed), whose shape changed, or that
 // came, went or changed activity since the last sync. Every query syncs first, so it always sees
-// the nodes as they are. Collision-begin notifications between moving colliders belong after a
-// sync in step 7 of the frame: the broadphase already holds every object's current box, so the
-// pairs it reports are the candidates.
+// the nodes as they are. The collision pass of step 7 starts with a sync too: the broadphase then
+// holds every object's current box, so the pairs it reports are the candidates.
 //
 // A collision begins when two colliders of different nodes touch (their shapes meet or overlap)
 // that did not touch at the last collision pass, and at least one of them moved since then (its
@@ -18,6 +17,7 @@
 // into the world, or that both stood still, raise nothing: static against static never collides.
 // Layers do not matter here (layer 2 only keeps a collider out of raycasts and presses).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -109,7 +109,9 @@ class PhysicsWorld {
   struct PairHash {
     std::size_t operator()(const Pair& p) const noexcept;
   };
-  static Pair pair_of(const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; }
+  static Pair pair_of(const Collider* a, const Collider* b) {
+    return std::less<const Collider*>()(a, b) ? Pair{a, b} : Pair{b, a};
+  }
 
   App& app_;
   std::unique_ptr<Bullet> bullet_;
