@@ -66,3 +66,33 @@ void BM_Sync_500Colliders(benchmark::State& state) {
 BENCHMARK(BM_Sync_500Colliders)->Arg(0)->Arg(50)->Arg(500);
 
 }  // namespace
+
+namespace {
+
+// 50 boxes of a metre on a 10 x 5 grid, 3 m apart, and a car's box (4.3 x 1.44 x 1.8, as the
+// crash car's) driven back and forth along the middle row, through five of them: the frame's
+// collision pass (its sync included) with the car moving.
+void BM_Collisions_MovingCarAgainst50Colliders(benchmark::State& state) {
+  App app;
+  for (int i = 0; i < 50; ++i) {
+    Node& n = app.create_node("Post" + std::to_string(i));
+    n.transform().set_position({static_cast<float>(i % 10) * 3.0f, 0.5f, static_cast<float>(i / 10) * 3.0f});
+    n.add_component<BoxCollider>();
+  }
+  Node& car = app.create_node("Car");
+  car.add_component<BoxCollider>().set_size({4.3f, 1.44f, 1.8f});
+  app.physics().raise_collisions();
+  float x = -3.0f, step = 0.05f;
+  std::size_t touching = 0;
+  for (auto _ : state) {
+    x += step;
+    if (x > 30.0f || x < -3.0f) step = -step;
+    car.transform().set_position({x, 0.72f, 6.0f});
+    app.physics().raise_collisions();
+    touching += app.physics().touching_pairs();
+  }
+  state.counters["touching"] = benchmark::Counter(static_cast<double>(touching), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Collisions_MovingCarAgainst50Colliders);
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Headless rendering: a full frame at the phone's 1080 x 2340 with 200 meshes and a full UI
 // canvas (with the run's peak memory); the renderer's own work on a 2,000-node tree with three
 // cameras, at a small size so that rasterising does not hide it (with the frame thread's
-// allocations); and reading back a 1920 x 1080 camera target against one memcpy of the same bytes.
+// allocations); a frame with 2,000 live particles; and reading back a 1920 x 1080 camera target
+// against one memcpy of the same bytes.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/scene.h"
+#include "platform/fx/particle_emitter.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_context.h"
@@ -167,6 +169,50 @@ void BM_RenderFrame_2000Nodes_200Meshes_3Cameras(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RenderFrame_2000Nodes_200Meshes_3Cameras)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// 2,000 live particles in front of the camera (four emitters of 500: additive flames, smoke, a
+// spray and sparks), a frame at the small size: their flight, the sort and the one instanced
+// draw. Without `drawn`, the camera draws no layer: the particles fly and are gathered only.
+void BM_RenderFrame_2000Particles(benchmark::State& state) {
+  App app(memory_options());
+  app.screen().set_portrait_size(270, 585);
+  app.set_renderer(std::make_unique<GlRenderer>(make_offscreen_context(), true));
+  auto& camera = app.create_node("Main Camera").add_component<Camera>();
+  if (state.range(0) == 0) camera.culling_mask = 0;
+  std::vector<ParticleEmitter*> all;
+  for (int i = 0; i < 4; ++i) {
+    Node& n = app.create_node("Emitter" + std::to_string(i));
+    n.transform().set_position({static_cast<float>(i) - 1.5f, -1.0f, -4.0f});
+    n.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), kRight));
+    auto& e = n.add_component<ParticleEmitter>();
+    e.rate = 1000.0f;
+    e.lifetime = 0.5f;
+    e.speed = 3.0f;
+    e.spread = 25.0f;
+    e.start_size = 0.15f;
+    e.end_size = 0.4f;
+    e.start_color = {1.0f, 0.6f + 0.1f * i, 0.2f, 0.9f};
+    e.blend = i % 2 ? ParticleEmitter::Blend::alpha : ParticleEmitter::Blend::additive;
+    e.max_particles = 500;
+    e.seed = i + 1;
+    all.push_back(&e);
+  }
+  for (int i = 0; i < 60; ++i) app.run_frame();
+  glFinish();
+  std::uint64_t allocations = 0;
+  std::size_t live = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = thread_allocations;
+    app.run_frame();
+    allocations += thread_allocations - before;
+    glFinish();
+    for (const ParticleEmitter* e : all) live += e->particles().size();
+  }
+  state.counters["live"] = benchmark::Counter(static_cast<double>(live), benchmark::Counter::kAvgIterations);
+  state.counters["allocations_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RenderFrame_2000Particles)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBack_1920x1080(benchmark::State& state) {
   App app(memory_options());

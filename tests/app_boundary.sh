@@ -5,7 +5,7 @@
 set -u
 root=$1
 cd "$root" || exit 2
-bad=$(grep -rnE '#include "platform/(core/app_internals\.h|services/settings\.h|physics/collider_body\.h|runner/|desktop/|render/gl|rtc/(rtc_service|rtc_inbox|in_process_service)\.h)' \
+bad=$(grep -rnE '#include "platform/(core/app_internals\.h|services/settings\.h|physics/(bullet_world|collider_body)\.h|runner/|desktop/|render/gl|rtc/(rtc_service|rtc_inbox|in_process_service)\.h)' \
   shell progress placement scenario remote i18n 2>/dev/null)
 if [[ -n $bad ]]; then
   echo "behaviours include platform-only headers:"

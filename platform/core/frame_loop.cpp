@@ -5,6 +5,8 @@
 #include "platform/anim/animation_update.h"
 #include "platform/ar/ar_update.h"
 #include "platform/core/lifecycle.h"
+#include "platform/fx/particles.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_backend.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/ui/ui_system.h"
@@ -45,9 +47,12 @@ void App::run_frame() {
   lifecycle_->settle();
 
   // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks. The
-  //    animation goes first: what collides is where the animation has put it this frame.
+  //    animation goes first; the particles fly and the collisions are found after everything that
+  //    moves nodes in this step, so that both see the nodes where the frame leaves them.
   guarded(nullptr, "animation", [this] { update_animation(*this); });
   run_steps(FrameStep::simulation);
+  guarded(nullptr, "particles", [this] { update_particles(*this); });
+  guarded(nullptr, "collisions", [this] { physics_->raise_collisions(); });
   lifecycle_->settle();
 
   // 8. After-update hooks.

@@ -115,6 +115,14 @@ void Lifecycle::send_quit() {
       app_.guarded(b, "app quit", [b] { b->on_app_quit(); });
 }
 
+void Lifecycle::send(Node& node, std::string_view hook, const std::function<void(Behaviour&)>& call) {
+  std::vector<Handle<Behaviour>> behaviours;
+  for (const auto& c : node.components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+  for (const auto& h : behaviours)
+    if (Behaviour* b = h.try_get(); b && b->active_and_enabled()) app_.guarded(b, hook, [b, &call] { call(*b); });
+}
+
 void Lifecycle::request_destroy(Node& node) {
   if (!node.scene()) throw Failure("'" + node.path() + "' is a template's stored node and cannot be destroyed");
   if (node.destroy_pending_) return;

@@ -2,6 +2,8 @@
 // The hooks of behaviours: creation, enable and disable as nodes change activity, first frame,
 // per frame, after update, pause, quit, and destruction at the end of the frame.
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -34,6 +36,10 @@ class Lifecycle {
   void run_after_updates();
   void send_pause(bool paused);
   void send_quit();
+  // A hook that the platform raises on one node (a press, a collision, a particle hit), sent to
+  // the node's active and enabled behaviours, each in its guard. Over handles: a hook may destroy
+  // the node's other behaviours or add some.
+  void send(Node& node, std::string_view hook, const std::function<void(Behaviour&)>& call);
 
   void request_destroy(Node& node);
   void request_destroy(Component& component);

@@ -6,29 +6,14 @@
 
 #include "platform/core/app.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/bullet_world.h"
 #include "platform/physics/collider_body.h"
 
 namespace platform {
-
-struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-  // The colliders with an object in the world, each at its body's slot.
-  std::vector<Collider*> members;
-
-  Bullet() {
-    // The sync updates the boxes of what moved; nothing else needs a pass over every object.
-    world.setForceUpdateAllAabbs(false);
-    // Overlapping pairs are found when they are asked for (a collision pass), not as each moved
-    // box is updated: raycasts need none, and a third of a sync went to finding them.
-    broadphase.m_deferedcollide = true;
-  }
-};
 
 PhysicsWorld::PhysicsWorld(App& app) : app_(app), bullet_(std::make_unique<Bullet>()) {}
 
@@ -39,8 +24,12 @@ PhysicsWorld::~PhysicsWorld() {
 int PhysicsWorld::size() const { return static_cast<int>(bullet_->members.size()); }
 
 void PhysicsWorld::sync() {
+  std::size_t order = 0;
   for (Scene* scene : {&app_.scenes().current(), &app_.scenes().persistent()})
-    for (Collider* c : scene->components<Collider>()) sync(*c);
+    for (Collider* c : scene->components<Collider>()) {
+      sync(*c);
+      if (c->body_) c->body_->order = order++;
+    }
 }
 
 void PhysicsWorld::sync(Collider& c) {
@@ -68,6 +57,7 @@ void PhysicsWorld::add(Collider& c) {
 }
 
 void PhysicsWorld::remove(Collider& c) {
+  std::erase_if(touching_, [&c](const Pair& p) { return p.a == &c || p.b == &c; });
   ColliderBody& body = *c.body_;
   if (body.shape) bullet_->world.removeCollisionObject(&body.object);
   auto& members = bullet_->members;
@@ -131,8 +121,21 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distan
   const float length = glm::length(ray.direction);
   if (!(max_distance > 0.0f) || !(length > 0.0f)) return std::nullopt;
   sync();
-  const Vec3 end = ray.origin + ray.direction / length * max_distance;
-  LayerRay found(to_bullet(ray.origin), to_bullet(end), layers);
+  return cast(ray.origin, ray.origin + ray.direction / length * max_distance, max_distance, layers);
+}
+
+void PhysicsWorld::linecast(std::span<const Segment> segments, unsigned layers,
+                            std::vector<std::optional<RaycastHit>>& hits) {
+  hits.assign(segments.size(), std::nullopt);
+  if (segments.empty()) return;
+  sync();
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    if (const float length = glm::length(segments[i].to - segments[i].from); length > 0.0f)
+      hits[i] = cast(segments[i].from, segments[i].to, length, layers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::cast(Vec3 from, Vec3 to, float length, unsigned layers) {
+  LayerRay found(to_bullet(from), to_bullet(to), layers);
   // GJK's cast ends on the surface of round convex shapes (a cone), where the default one stops
   // a millimetre or so short.
   found.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -140,7 +143,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distan
   if (!found.hasHit()) return std::nullopt;
   auto* c = static_cast<Collider*>(found.m_collisionObject->getUserPointer());
   return RaycastHit{&c->node(), c, from_bullet(found.m_hitPointWorld), from_bullet(found.m_hitNormalWorld),
-                    found.m_closestHitFraction * max_distance};
+                    found.m_closestHitFraction * length};
 }
 
 void PhysicsWorld::pointer_pressed(Vec2 screen_point) {
@@ -150,22 +153,13 @@ void PhysicsWorld::pointer_pressed(Vec2 screen_point) {
   const auto hit = raycast(camera->screen_point_to_ray(screen_point), camera->far_clip);
   if (!hit) return;
   pressed_ = Handle<Node>(hit->node);
-  send(*hit->node, "pointer down on node", &Behaviour::on_pointer_down_on_node);
+  app_.lifecycle().send(*hit->node, "pointer down on node", [](Behaviour& b) { b.on_pointer_down_on_node(); });
 }
 
 void PhysicsWorld::pointer_released() {
   Node* node = pressed_.try_get();
   pressed_.reset();
-  if (node) send(*node, "pointer up on node", &Behaviour::on_pointer_up_on_node);
-}
-
-// Over handles: a hook may destroy its node's other behaviours, or add some.
-void PhysicsWorld::send(Node& node, const char* hook, void (Behaviour::*call)()) {
-  std::vector<Handle<Behaviour>> behaviours;
-  for (const auto& c : node.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
-  for (const auto& h : behaviours)
-    if (Behaviour* b = h.try_get(); b && b->active_and_enabled()) app_.guarded(b, hook, [b, call] { (b->*call)(); });
+  if (node) app_.lifecycle().send(*node, "pointer up on node", [](Behaviour& b) { b.on_pointer_up_on_node(); });
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
+#include "platform/render/particle_painter.h"
 #include "platform/render/plane_painter.h"
 #include "platform/render/shaders.h"
 #include "platform/render/ui_painter.h"
@@ -68,6 +69,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   name_ = context_->renderer_name();
   meshes_ = std::make_unique<PrimitiveMeshes>();
   planes_ = std::make_unique<PlanePainter>();
+  particles_ = std::make_unique<ParticlePainter>();
   world_texts_ = std::make_unique<WorldTextPainter>();
   mesh_program_ = build_program("mesh", kMeshVertex, kMeshFragment);
   ui_program_ = build_program("ui", kUiVertex, kUiFragment);
@@ -124,6 +126,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(ui_program_);
   meshes_.reset();
   planes_.reset();
+  particles_.reset();
   world_texts_.reset();
 }
 
@@ -213,6 +216,7 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
     glUseProgram(mesh_program_);
   }
   draw_meshes(camera, view_projection);
+  particles_->draw(list_.emitters, camera, view_projection);
   // The largest size of the atlas: a label close to the camera stays sharp.
   world_texts_->draw(list_.texts, camera.culling_mask, view_projection, *fonts_.back(), font_texture_);
 }

@@ -4,8 +4,8 @@
 // top-down with one copy; the window flips the screen's picture back while it shows it.
 //
 // Per camera: the room as the phone camera's picture with the detected planes on it (cameras that
-// follow the device), the lit meshes and dots of its layers, then its layers' world texts; then
-// the UI canvases over the screen's picture.
+// follow the device), the lit meshes and dots of its layers, its layers' particles, then its
+// layers' world texts; then the UI canvases over the screen's picture.
 
 #include <functional>
 #include <memory>
@@ -26,6 +26,7 @@ struct ImGuiContext;
 namespace platform {
 
 class Camera;
+class ParticlePainter;
 class PlanePainter;
 class PrimitiveMeshes;
 class WorldTextPainter;
@@ -88,6 +89,7 @@ class GlRenderer final : public RenderBackend {
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;
   std::unique_ptr<PlanePainter> planes_;
+  std::unique_ptr<ParticlePainter> particles_;
   std::unique_ptr<WorldTextPainter> world_texts_;
   GLuint mesh_program_ = 0, ui_program_ = 0;
   GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ebo_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/core/app.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/fx/particle_emitter.h"
 #include "platform/render/camera.h"
 #include "platform/render/world_text.h"
 
@@ -14,6 +15,7 @@ void RenderList::gather(App& app) {
   cameras.clear();
   meshes.clear();
   texts.clear();
+  emitters.clear();
   for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()}) {
     // Inserted after the cameras of the same depth: a stable order without a sort's buffer.
     for (const Camera* camera : s->components<Camera>())
@@ -30,6 +32,8 @@ void RenderList::gather(App& app) {
       if (node.active_in_hierarchy() && !text->text().empty() && text->font_size > 0.0f)
         texts.push_back({text, node.transform().local_to_world(), node.layer()});
     }
+    for (const ParticleEmitter* emitter : s->components<ParticleEmitter>())
+      if (!emitter->particles().empty()) emitters.push_back({emitter, emitter->node().layer()});
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What one frame draws, gathered once from the scenes' component indices instead of walking the
-// tree for each camera: the active cameras in drawing order and the active meshes and world texts
-// with their world matrices and layers. The pointers hold until nodes are destroyed at the end of
+// tree for each camera: the active cameras in drawing order, the active meshes and world texts
+// with their world matrices and layers, and the emitters that have particles out. The pointers hold until nodes are destroyed at the end of
 // the frame, so the list is gathered anew for each frame drawn.
 
 #include <vector>
@@ -13,6 +13,7 @@ namespace platform {
 class App;
 class Camera;
 class MeshRenderer;
+class ParticleEmitter;
 class WorldText;
 
 struct RenderList {
@@ -32,6 +33,13 @@ struct RenderList {
   std::vector<Mesh> meshes;
   // Those with something to show, in the same order.
   std::vector<Text> texts;
+  struct Emitter {
+    const ParticleEmitter* emitter;
+    int layer;
+  };
+  // Those with live particles, active or not (the particles out finish their flight), in the
+  // same order.
+  std::vector<Emitter> emitters;
 
   // Refills the lists, keeping their storage.
   void gather(App& app);

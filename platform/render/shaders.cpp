@@ -143,6 +143,37 @@ out vec4 frag_color;
 void main() { frag_color = vec4(u_color.rgb, u_color.a * texture(u_texture, v_uv).a); }
 )";
 
+// a_corner runs over the quad from -0.5 to 0.5; u_right and u_up are the camera's in the world.
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centre_size;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_projection;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_offset;
+out vec4 v_color;
+void main() {
+  v_offset = a_corner * 2.0;
+  v_color = a_color;
+  vec3 world = a_centre_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * a_centre_size.w;
+  gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
+// Full at the centre, falling smoothly to nothing at the rim.
+const char* const kParticleFragment = R"(
+in vec2 v_offset;
+in vec4 v_color;
+out vec4 frag_color;
+void main() {
+  float r2 = dot(v_offset, v_offset);
+  if (r2 >= 1.0) discard;
+  float mask = (1.0 - r2) * (1.0 - r2);
+  frag_color = v_color * mask;
+}
+)";
+
 // Draw-list positions are output pixels, y down from the top; the projection maps them so that
 // row 0 of the framebuffer is the top of the picture (see GlRenderer).
 const char* const kUiVertex = R"(

@@ -23,6 +23,10 @@ extern const char* const kPlaneFragment;
 // World texts: quads of the font atlas in the text's plane, in one colour.
 extern const char* const kWorldTextVertex;
 extern const char* const kWorldTextFragment;
+// Particles: camera-facing quads, one instance each, with a soft round mask; their colours come
+// premultiplied, an alpha of 0 adding light.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
 // The UI: coloured, textured triangles from the draw lists.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

@@ -12,6 +12,7 @@
 #include "platform/core/notification.h"
 #include "platform/files/record_codec.h"
 #include "platform/files/registration.h"
+#include "platform/fx/particle_emitter.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/rtc/rtc_app_id.h"
@@ -25,5 +26,5 @@
 #endif
 
 #ifdef BULLET_COLLISION_COMMON_H
-#error "the physics world's headers include Bullet"
+#error "the physics world's headers (or the particle emitter's) include Bullet"
 #endif

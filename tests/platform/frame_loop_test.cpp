@@ -11,6 +11,8 @@
 #include "platform/core/app.h"
 #include "platform/files/json_file.h"
 #include "platform/files/registration.h"
+#include "platform/fx/particle_emitter.h"
+#include "platform/physics/collider.h"
 #include "platform/render/render_backend.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/selectable.h"
@@ -37,6 +39,8 @@ enum class Hook {
   sequence,
   pointer_down_on_node,
   pointer_up_on_node,
+  collision_begin,
+  particle_hit,
 };
 
 enum class Deed { quit, open, open_file, open_json, fail };
@@ -67,6 +71,8 @@ class Actor : public Behaviour {
   void on_app_quit() override { in(Hook::quit); }
   void on_pointer_down_on_node() override { in(Hook::pointer_down_on_node); }
   void on_pointer_up_on_node() override { in(Hook::pointer_up_on_node); }
+  void on_collision_begin(Node&) override { in(Hook::collision_begin); }
+  void on_particle_hit(Node&) override { in(Hook::particle_hit); }
   // Bound to the button's click in the scene file.
   void Act() { in(Hook::ui_handler); }
 
@@ -132,7 +138,26 @@ void tap_stage(Sim& sim, Sim::Phone& phone) {
   sim.step();
 }
 
-// Collision-begin and particle-hit hooks take their rows here once physics raises them.
+// A box that comes into the world off the stage, then is moved into the stage's collider.
+void bump_stage(Sim& sim, Sim::Phone& phone) {
+  Node& bumper = phone.add_node("Bumper");
+  bumper.transform().set_position({0, 0, 5});
+  bumper.add_component<BoxCollider>();
+  sim.step();
+  bumper.transform().set_position({0, 0, 0.9f});
+  sim.step();
+}
+// Particles sent at the stage's collider from in front of it.
+void spray_stage(Sim& sim, Sim::Phone& phone) {
+  Node& hose = phone.add_node("Hose");
+  hose.transform().set_position({0, 0, 5});
+  auto& spray = hose.add_component<ParticleEmitter>();
+  spray.speed = 20.0f;
+  spray.spread = 0.0f;
+  spray.collisions = true;
+  sim.step(30);
+}
+
 const HookCase kHooks[] = {
     {"Created", Hook::created, "FrameLoopActor.created failed on 'Stage'", true, frames},
     {"Enable", Hook::enable, "FrameLoopActor.enable failed on 'Stage'", true, frames},
@@ -180,6 +205,8 @@ const HookCase kHooks[] = {
      tap_stage},
     {"PointerUpOnNode", Hook::pointer_up_on_node, "FrameLoopActor.pointer up on node failed on 'Stage'", true,
      tap_stage},
+    {"CollisionBegin", Hook::collision_begin, "FrameLoopActor.collision begin failed on 'Stage'", true, bump_stage},
+    {"ParticleHit", Hook::particle_hit, "FrameLoopActor.particle hit failed on 'Stage'", true, spray_stage},
 };
 
 struct DeedCase {

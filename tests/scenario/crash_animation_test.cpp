@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "scenario/CarAnim.h"
+#include "scenario/collide.h"
 
 using namespace platform;
 
@@ -43,6 +44,9 @@ struct CrashCarAnimation : CrashScene, ::testing::TestWithParam<CrashModel> {
   void SetUp() override {
     root = &place(GetParam());
     car = root->find_descendant("Car");
+    // The way is measured on the intact car: the swap to the wreck at the impact is collide's own
+    // test, so it stays out of this one.
+    car->get_component<collide>()->set_enabled(false);
     ASSERT_EQ(root->transform().position(), Vec3(0.0f));
     ASSERT_EQ(root->transform().rotation(), identity_rotation());
     collide_meshes(*car->find_child("Default"), kCarLayer);

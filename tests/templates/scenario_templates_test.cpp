@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "placement/buttondown.h"
+#include "platform/fx/particle_emitter.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/sim/sim.h"
+#include "scenario/collide.h"
+#include "scenario/particle_collision.h"
 
 using namespace platform;
 
@@ -178,6 +183,71 @@ TEST_P(CrashCar, StandsJustClearOfWhatItHitWithItsFrontTowardsIt) {
   EXPECT_LT(intact.min.z, hit.max.z);
   EXPECT_GT(intact.max.z, hit.min.z) << "side by side in z: the front meets it";
   EXPECT_NEAR(glm::dot(car.transform().forward(), Vec3(-1.0f, 0.0f, 0.0f)), 1.0f, 1e-5f) << "it faces what it hit";
+}
+
+TEST_P(CrashCar, TheCarAndWhatItHitHaveCollidersAndTheSwapShowsTheWreckInPlaceOfTheIntactCar) {
+  struct Obstacle {
+    std::string root;
+    Vec3 centre, size;
+  };
+  const Obstacle obstacles[] = {{"SingleCarCrash", {0, 2.5f, 0}, {0.3f, 5, 0.3f}},
+                                {"DoubleCarCrash", {0, 0.81f, 0}, {1.8f, 1.62f, 4}},
+                                {"CarWallCrash", {-0.15f, 1, 0}, {0.3f, 2, 5}}};
+  const Obstacle& expected =
+      *std::find_if(std::begin(obstacles), std::end(obstacles), [&](const Obstacle& o) { return o.root == GetParam().root; });
+  const auto* obstacle = root->get_component<BoxCollider>();
+  ASSERT_TRUE(obstacle) << "the root is what the car hits: its collider reports the root's tag";
+  EXPECT_EQ(obstacle->center(), expected.centre);
+  EXPECT_EQ(obstacle->size(), expected.size);
+  Node& car = at(GetParam().car);
+  ASSERT_TRUE(car.get_component<BoxCollider>());
+  EXPECT_EQ(car.layer(), 2) << "the car's collider is for the crash: presses and selections pass through it";
+  const auto* swap = car.get_component<collide>();
+  ASSERT_TRUE(swap);
+  EXPECT_EQ(swap->newcar.try_get(), &at("Car/Default"));
+  EXPECT_EQ(swap->oldcar.try_get(), &at("Car/Wreck"));
+  EXPECT_EQ(swap->wheelhub.try_get(), &at("Car/FrontCrash"));
+
+  // The wreck is the front-crash variant, hidden by its active flag and not a variant of its own.
+  Node& wreck = at("Car/Wreck");
+  EXPECT_FALSE(wreck.active_self());
+  EXPECT_EQ(wreck.tag(), "");
+  EXPECT_EQ(wreck.transform().local_scale(), Vec3(0.3f));
+  wreck.set_active(true);
+  at("Car/FrontCrash").transform().set_local_scale(Vec3(0.3f));
+  const Box wrecked = bounds(wreck, car), front = bounds(at("Car/FrontCrash"), car);
+  EXPECT_EQ(wrecked.min, front.min);
+  EXPECT_EQ(wrecked.max, front.max);
+}
+
+TEST(HouseFireTemplate, TheFireAndSmokeEmitUnderParticleNodesAndTheSprayAtTheFireIsNotOne) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  Node& house = phone.app().instantiate(phone.app().template_file("templates/house_fire.json"), {0, 0, 0},
+                                        identity_rotation());
+  const auto tag_above = [](const Node& n) {
+    for (const Node* p = n.parent(); p; p = p->parent())
+      if (p->tag().rfind("particle", 0) == 0) return p->tag();
+    return std::string();
+  };
+  for (const auto& [path, tag] : {std::pair{"Fire/Flames/Emitter", "particle1"}, {"Fire/Smoke/Emitter", "particle2"},
+                                  {"RoofSmoke/Emitter", "particle3"}, {"FireBack/Flames/Emitter", "particle5"}}) {
+    const Node& n = *house.find_descendant(path);
+    EXPECT_TRUE(n.get_component<ParticleEmitter>()) << path;
+    EXPECT_EQ(tag_above(n), tag) << path << ": the effects setting scales it with its node";
+  }
+  Node& spray = *house.find_descendant("Extinguisher/Nozzle/Spray");
+  EXPECT_EQ(tag_above(spray), "") << "the effects setting never takes the trainee's spray away";
+  EXPECT_FALSE(spray.active_self()) << "shown only while the control is held";
+  EXPECT_EQ(spray.transform().lossy_scale(), Vec3(1.0f)) << "in metres";
+  EXPECT_TRUE(spray.get_component<ParticleEmitter>()->collisions);
+  EXPECT_EQ(house.find_descendant("Extinguisher/Nozzle")->get_component<buttondown>()->model.try_get(), &spray);
+
+  Node& area = *house.find_descendant("FireArea");
+  EXPECT_TRUE(area.get_component<BoxCollider>());
+  EXPECT_EQ(area.get_component<particle_collision>()->fire.try_get(), house.find_descendant("Fire"));
+  EXPECT_FALSE(house.find_descendant("Fire")->is_ancestor_of(area)) << "hits go on after the fire is gone";
+  EXPECT_EQ(area.layer(), 2) << "presses and selections pass through it";
 }
 
 TEST(HouseFireTemplate, TheRevealedPartsStartHiddenAndTheExtinguisherAimsAtTheFire) {
