@@ -53,6 +53,9 @@ struct ScreenBox {
   Vec2 centre() const { return (min + max) * 0.5f; }
 };
 
+// Corner i of 8 of a box 1 across around the origin.
+Vec3 unit_corner(int i) { return {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}; }
+
 std::string pixels(Vec2 p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]"; }
 
 class ScenarioManipulation : public ::testing::TestWithParam<Case> {
@@ -79,16 +82,16 @@ class ScenarioManipulation : public ::testing::TestWithParam<Case> {
 
   Node& rig() { return phone.node("Scenario/Model"); }
   Node& obstacle() { return phone.node(std::string("Scenario/Model/") + GetParam().root); }
-  const Collider& box() { return *rig().get_component<Collider>(); }
-  Vec3 box_size() { return phone.node("Scenario/Model").get_component<BoxCollider>()->size(); }
+  const BoxCollider& box() { return phone.component<BoxCollider>("Scenario/Model"); }
+  // A corner of the box in the rig's frame: each of x, y, z is -0.5 or 0.5 of its size.
+  Vec3 corner(Vec3 side) { return box().center() + box().size() * side; }
   const Camera& camera() { return phone.component<Camera>("AR Camera"); }
 
   // The rig's box as the phone sees it: its eight corners on the screen.
   ScreenBox on_screen() {
     ScreenBox b;
     for (int i = 0; i < 8; ++i) {
-      const Vec3 corner = box().center() + box_size() * Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-      const Vec3 s = camera().world_to_screen(rig().transform().transform_point(corner));
+      const Vec3 s = camera().world_to_screen(rig().transform().transform_point(corner(unit_corner(i))));
       b.min = glm::min(b.min, Vec2(s));
       b.max = glm::max(b.max, Vec2(s));
     }
@@ -240,14 +243,13 @@ TEST_P(ScenarioManipulation, TheLandscapeCopyZoomsAndRaisesTheSameModel) {
 // Every part of the model, the ones shown later included, lies inside the rig's box, so that a
 // finger on any of them reaches the box.
 TEST_P(ScenarioManipulation, TheBoxHoldsEveryPartOfTheModel) {
-  const Vec3 lo = box().center() - box_size() * 0.5f - Vec3(1e-3f), hi = box().center() + box_size() * 0.5f + Vec3(1e-3f);
+  const Vec3 lo = corner(Vec3(-0.5f)) - Vec3(1e-3f), hi = corner(Vec3(0.5f)) + Vec3(1e-3f);
   int parts = 0;
   const auto check = [&](const auto& self, const Node& n) -> void {
     if (n.get_component<MeshRenderer>()) {
       ++parts;
       for (int i = 0; i < 8; ++i) {
-        const Vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-        const Vec3 at = rig().transform().inverse_transform_point(n.transform().transform_point(corner));
+        const Vec3 at = rig().transform().inverse_transform_point(n.transform().transform_point(unit_corner(i)));
         EXPECT_TRUE(glm::all(glm::greaterThanEqual(at, lo)) && glm::all(glm::lessThanEqual(at, hi)))
             << n.path() << " reaches " << at.x << ", " << at.y << ", " << at.z;
       }
