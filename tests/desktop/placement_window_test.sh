@@ -63,7 +63,7 @@ state = json.load(open(sys.argv[1]))
 log = open(sys.argv[2]).read()
 nodes = {n["path"]: n for n in state["nodes"]}
 prefs = {p["key"]: p["value"] for p in state["prefs"]}
-model, indicator = nodes["Scenario/Model"], nodes["Placement Indicator"]
+rig, model, indicator = nodes["Scenario/Model"], nodes["Scenario/Model/SingleCarCrash"], nodes["Placement Indicator"]
 problems = []
 if not any(p["surface"] == "floor" for p in state["ar"]["planes"]): problems.append("no floor plane was found")
 if nodes["Canvas/MoveHint"]["active_self"]: problems.append("the hint to move the phone still shows")
@@ -73,6 +73,7 @@ if any(abs(a - b) > 1e-3 for a, b in zip(model["position"], indicator["position"
     problems.append(f"the model at {model['position']} is not on the indicator at {indicator['position']}")
 if abs(model["position"][1]) > 1e-3: problems.append(f"the model is not on the floor: {model['position']}")
 if model["scale"] != [1, 1, 1]: problems.append(f"the model's scale is {model['scale']}")
+if rig["scale"] != [1000, 1000, 1000]: problems.append(f"the rig's scale is {rig['scale']}")
 if prefs.get("place") != 1 or prefs.get("reset") != 1: problems.append(f"the tutorial's steps: {prefs}")
 if state["device"]["pitch"] >= -30.5: problems.append(f"F did not tilt the phone down: {state['device']}")
 if "The app quits" not in log: problems.append("the quit hooks did not run")

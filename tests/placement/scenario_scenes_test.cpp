@@ -1,7 +1,7 @@
 // Plane placement on the shipped scenario scenes, played as a trainee does it with a script: scan
 // until the floor is found, see the indicator, Place puts the model on the floor under it (drawn
-// there, on the picture), Reset brings it back after it was moved and scaled. The pictures are
-// read back from the offscreen renderer.
+// there, on the picture), Reset brings it back upright after it was moved, turned and scaled. The
+// pictures are read back from the offscreen renderer.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,7 @@ bool same_turn(Quat a, Quat b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
 
 struct Case {
   const char* scene;
+  const char* root;  // the template's root node, the copy inside the rig `Scenario/Model`
   const char* probe;  // a point on a red face of the model that the phone sees, to find on the picture
   const char* place_key;
   const char* reset_key;
@@ -88,7 +89,9 @@ class ScenarioPlacement : public ::testing::TestWithParam<Case> {
     app.renderer().read_screen(app, p);
     return p;
   }
+  // The rig that Place puts on the indicator, and the copy of the template in it.
   Node& model() { return phone.node("Scenario/Model"); }
+  Node& obstacle() { return phone.node(std::string("Scenario/Model/") + GetParam().root); }
   Node& indicator() { return phone.node("Placement Indicator"); }
   Vec3 on_screen(Vec3 world) { return phone.component<Camera>("AR Camera").world_to_screen(world); }
 };
@@ -115,37 +118,51 @@ TEST_P(ScenarioPlacement, TheTraineeScansPlacesTheModelOnTheFloorAndResetsIt) {
       << "the ring shows on the floor";
 
   play(R"({"tap": {"node": "Canvas/Portrait/Buttons/Place"}})");
-  EXPECT_TRUE(model().active_in_hierarchy()) << "the scenario root the manager watches is active";
-  EXPECT_EQ(app.find_with_tag("obstacle"), &model()) << "\"obstacle\" finds the model's root";
-  EXPECT_TRUE(near(model().transform().position(), indicator().transform().position()));
-  EXPECT_TRUE(same_turn(model().transform().rotation(), indicator().transform().rotation()));
-  EXPECT_NEAR(model().transform().position().y, floor, 1e-4f) << "the model stands on the floor";
+  EXPECT_TRUE(model().active_self()) << "the scenario root the manager watches is active";
+  EXPECT_EQ(app.find_with_tag("obstacle"), &obstacle()) << "\"obstacle\" finds the model's root";
+  for (Node* n : {&model(), &obstacle()}) {
+    EXPECT_TRUE(near(n->transform().position(), indicator().transform().position())) << n->path();
+    EXPECT_TRUE(same_turn(n->transform().rotation(), indicator().transform().rotation())) << n->path();
+  }
+  EXPECT_NEAR(obstacle().transform().position().y, floor, 1e-4f) << "the model stands on the floor";
+  EXPECT_TRUE(near(obstacle().transform().lossy_scale(), Vec3(0.125f), 1e-6f)) << "at 1:8";
   EXPECT_EQ(phone.prefs().get_int(c.place_key, -1), 1) << "the tutorial's place step is done too";
   const Texture placed = picture();
-  const Vec3 probe = on_screen(phone.node(std::string("Scenario/Model/") + c.probe).transform().position());
+  const Vec3 probe = on_screen(phone.node(std::string("Scenario/Model/") + c.root + "/" + c.probe).transform().position());
   EXPECT_GT(around(placed, probe, red), 200) << "the model is drawn where it stands, at " << probe.x << ", " << probe.y;
   EXPECT_EQ(around(scanned, probe, red), 0) << "and was not there before";
 
-  // A cone beside it; then the trainee moves and scales the model, and aims elsewhere.
+  // A cone beside it; then the model is moved, turned, tilted and scaled, the rig and the copy in it
+  // alike, and the trainee aims elsewhere.
   play(R"({"tap": {"node": "Canvas/Portrait/Extras/Cone"}})");
-  Node* cone = app.find_with_tag("up");
+  // The rig is tagged "up" as well, so that the instruction screens' cancel takes it away.
+  Node* cone = nullptr;
+  for (Node* n : app.find_all_with_tag("up"))
+    if (n != &model()) cone = n;
   ASSERT_NE(cone, nullptr);
   EXPECT_EQ(cone->parent(), nullptr) << "an extra is a root of the scene";
-  EXPECT_TRUE(near(cone->transform().lossy_scale(), model().transform().lossy_scale())) << "at the model's scale";
+  EXPECT_TRUE(near(cone->transform().lossy_scale(), obstacle().transform().lossy_scale())) << "at the model's scale";
   const Vec3 cone_at = cone->transform().position();
-  model().transform().set_position(model().transform().position() + Vec3(0.4f, 0.0f, -0.3f));
-  model().transform().set_rotation(rotation_from_euler({0, 40, 0}));
-  model().transform().set_local_scale(Vec3(1.8f));
+  for (Node* n : {&model(), &obstacle()}) {
+    n->transform().set_position(n->transform().position() + Vec3(0.4f, 0.0f, -0.3f));
+    n->transform().set_rotation(rotation_from_euler({-30, 40, 0}));
+  }
+  model().transform().set_local_scale(Vec3(1300.0f));
+  obstacle().transform().set_local_scale(Vec3(1.8f));
   play(R"({"walk": {"right": 0.3}}, {"wait": {"frames": 10}})");
   ASSERT_FALSE(near(indicator().transform().position(), cone_at, 0.1f)) << "the indicator followed the aim";
 
   play(R"({"tap": {"node": "Canvas/Portrait/Buttons/Reset"}})");
-  EXPECT_TRUE(near(model().transform().position(), indicator().transform().position()));
-  EXPECT_TRUE(same_turn(model().transform().rotation(), indicator().transform().rotation()));
-  EXPECT_EQ(model().transform().local_scale(), Vec3(1.0f));
+  for (Node* n : {&model(), &obstacle()}) {
+    EXPECT_TRUE(near(n->transform().position(), indicator().transform().position())) << n->path();
+    EXPECT_TRUE(same_turn(n->transform().rotation(), indicator().transform().rotation())) << n->path();
+  }
+  EXPECT_EQ(obstacle().transform().local_scale(), Vec3(1.0f));
+  EXPECT_EQ(model().transform().local_scale(), Vec3(1300.0f)) << "the rig keeps the size a pinch gave it";
   EXPECT_TRUE(near(cone->transform().position(), cone_at)) << "the reset leaves the extras where they are";
   for (const auto& [variant, scale] : c.variant_scales)
-    EXPECT_EQ(phone.node(std::string("Scenario/Model/") + variant).transform().local_scale(), Vec3(scale)) << variant;
+    EXPECT_EQ(phone.node(std::string("Scenario/Model/") + c.root + "/" + variant).transform().local_scale(), Vec3(scale))
+        << variant;
   EXPECT_EQ(phone.prefs().get_int(c.reset_key, -1), 1);
   EXPECT_TRUE(phone.node(std::string("Canvas/Portrait/Hints/") + c.after_reset).active_self());
 }
@@ -155,8 +172,10 @@ const std::vector<std::pair<const char*, float>> kCarVariants = {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ScenarioPlacement,
-    ::testing::Values(Case{"carcrash_single", "Car/Default/DoorSeamMiddleLeft", "place", "reset", "NextHint", kCarVariants},
-                      Case{"carcrash_double", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint", kCarVariants},
-                      Case{"wall", "Car/Default/DoorSeamMiddleLeft", "wallplace", "wallreset", "NextHint", kCarVariants},
-                      Case{"housedetection", "House/RoofFront", "houseplace", "housereset", "HumanHint", {}}),
+    ::testing::Values(
+        Case{"carcrash_single", "SingleCarCrash", "Car/Default/DoorSeamMiddleLeft", "place", "reset", "NextHint", kCarVariants},
+        Case{"carcrash_double", "DoubleCarCrash", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint",
+             kCarVariants},
+        Case{"wall", "CarWallCrash", "Car/Default/DoorSeamMiddleLeft", "wallplace", "wallreset", "NextHint", kCarVariants},
+        Case{"housedetection", "HouseFire", "House/RoofFront", "houseplace", "housereset", "HumanHint", {}}),
     [](const auto& info) { return std::string(info.param.scene); });

@@ -6,27 +6,31 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
+import manipulation
 from blocks import Scene, path
 from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, columns, copies, image,
                 in_copies, rect, text, top_bar)
 
 # The roots the manager's objectSpawner watches, all inactive until something is placed. `Model` is
-# the scenario's model, a copy of its template file, which Place (`Activate4`) sets active and puts
-# on the indicator; the others stay empty.
+# the scenario's model, the rig around a copy of its template file (manipulation.py), which Place
+# (`Activate4`) sets active and puts on the indicator; the others stay empty.
 SCENARIO_ROOTS = ("Model", "Variants", "Obstacle", "Effects", "Marker", "Extras")
 
 # The models are authored at real size (a house 8 m across, a lamp post 5 m high), far more than a
 # phone held in portrait sees of the floor ahead of it (about 1.5 m across, 2.4 m ahead). The
 # scenario is shown at 1:8, a model of 0.7 to 1 m across that stands whole in the picture from where
 # the trainee stands, beside the indicator's ring. The scale is the roots' parent's: the reset
-# puts every "obstacle" node back to scale 1, which keeps it.
+# puts every "obstacle" node back to scale 1, which keeps it. The roots stand at the pinch's base
+# scale, which `Scenario` divides out (manipulation.py says why).
 MODEL_SCALE = 0.125
 
 SPAWNER = "Managers/Spawner"
-# What the step buttons do beside their tutorial step: Place puts the model on the indicator,
-# Reset brings it back there at its first size.
-PLACEMENT = {"Place": "Activate4", "Reset": "resetpositionandscale"}
+# What the step buttons do beside their tutorial step: Place puts the model on the indicator;
+# Reset puts the rig there too, upright and turned as the indicator (the tilt and the twist
+# undone), then the copy of the template in it at scale 1. The size the pinch and the zoom buttons
+# gave the rig stays: the reset sets only the "obstacle" nodes' scales.
+PLACEMENT = {"Place": ("Activate4",), "Reset": ("Activate4", "resetpositionandscale")}
 # Things the trainee may put beside the model, each at the indicator, at the model's scale: (button,
 # label, spawner handler, the spawner's slot it creates, template file).
 EXTRAS = (
@@ -39,44 +43,49 @@ EXTRAS = (
 class Scenario:
     title: str
     model: str  # the template file of the scenario's model
+    root: str  # the name of its root node
+    bounds: tuple  # (centre, size): the model's box in its root's metres, centred at half its height
     restart: str  # the PlayerPrefsManager handler that resets this scenario's tutorial chain
     buttons: tuple  # (node, label, checktutorial handler) per step, in the chain's order
     hints: tuple  # (step, checktutorial field, text): the hint Canvas/<copy>/Hints/<step>Hint
 
 
-def car(title, model, what, restart, handlers, fields):
+def car(title, model, root, bounds, what, restart, handlers, fields):
     """A car scenario: Place, Reset, Next, Crash variant, with the chain's own handler and field
     names (checktutorial's, letter for letter) in that order, the fields with the closing hint's."""
     labels = (("Place", "Place"), ("Reset", "Reset"), ("Next", "Next"), ("CrashVariant", "Crash variant"))
     texts = (
         ("Place", f"Point the phone at the floor and tap Place to put {what} on it."),
-        ("Reset", f"Tap Reset to bring {what} back to the marker at its first size."),
+        ("Reset", f"Tap Reset to bring {what} back upright onto the marker."),
         ("Next", "Tap Next to go on to the crash."),
         ("Crash", "Choose how the car crashed: tap Crash variant."),
         ("Done", "Well done! You have worked through the tutorial. Explore the scene, "
                  "or restart the tutorial from the top bar."),
     )
     return Scenario(
-        title, model, restart,
+        title, model, root, bounds, restart,
         tuple((node, label, handler) for (node, label), handler in zip(labels, handlers, strict=True)),
         tuple((step, field, string) for (step, string), field in zip(texts, fields, strict=True)))
 
 
 SCENARIOS = {
     "wall": car(
-        "Car against a wall", "templates/car_wall_crash.json", "the car and the wall", "wall_delete_tutorial",
+        "Car against a wall", "templates/car_wall_crash.json", "CarWallCrash", ((2.15, 1.2, 0), (5.7, 2.4, 5.1)),
+        "the car and the wall", "wall_delete_tutorial",
         ("wallPlaceBtn", "wallresetBtn", "wallNextBtn", "wallinfo"),
         ("wall_place_button", "wall_reset_button", "wall_next_button", "wall_select_car", "wall_infos")),
     "carcrash_single": car(
-        "Single-car crash", "templates/single_car_crash.json", "the car", "delete_tutorial",
+        "Single-car crash", "templates/single_car_crash.json", "SingleCarCrash", ((1.7, 2.5, 0), (6.6, 5, 6)),
+        "the car", "delete_tutorial",
         ("PlaceBtn", "resetBtn", "NextBtn", "info"),
         ("place_button", "reset_button", "next_button", "select_car", "infos")),
     "carcrash_double": car(
-        "Two-car crash", "templates/double_car_crash.json", "the two cars", "double_delete_tutorial",
+        "Two-car crash", "templates/double_car_crash.json", "DoubleCarCrash", ((1.6, 1.2, 0), (8, 2.4, 5.5)),
+        "the two cars", "double_delete_tutorial",
         ("doublePlaceBtn", "doubleresetBtn", "doubleNextBtn", "doubleinfo"),
         ("double_place_button", "double_reset_button", "double_next_button", "double_select_car", "double_infos")),
     "housedetection": Scenario(
-        "House fire", "templates/house_fire.json", "house_delete_tutorial",
+        "House fire", "templates/house_fire.json", "HouseFire", ((0, 3.3, 1.2), (8, 6.6, 8.4)), "house_delete_tutorial",
         buttons=(
             ("Place", "Place", "housePlaceBtn"),
             ("Reset", "Reset", "houseresetBtn"),
@@ -87,7 +96,7 @@ SCENARIOS = {
         ),
         hints=(
             ("Place", "house_place_button", "Point the phone at the floor and tap Place to put the house on it."),
-            ("Reset", "house_reset_button", "Tap Reset to bring the house back to the marker at its first size."),
+            ("Reset", "house_reset_button", "Tap Reset to bring the house back upright onto the marker."),
             ("Human", "house_human_button", "Tap Human to see where people may be inside."),
             ("Next", "house_next_button", "Tap Next to go on to the hazards."),
             ("Water", "house_water_button", "Tap Water to show the water hazards."),
@@ -124,14 +133,16 @@ def screen(copy, layout, s):
 
     # The hints stand above the buttons; each further row of buttons lifts them.
     hints = box(copy, "Hints", FILL)
-    place = rect("bottom", (0, layout.pick(300, 260) + 200 * (rows - 1)), layout.pick((960, 280), (1500, 210)))
+    lift = layout.pick(300, 260) + 200 * (rows - 1)
+    size = layout.pick((960, 280), (1500, 210))
+    place = rect("bottom", (0, lift), size)
     for i, (step, _, string) in enumerate(s.hints):
         hint(hints, f"{step}Hint", string, place, size=layout.pick(42, 40), active=i == 0)
 
     row = box(copy, "Buttons", rect("bottom_stretch", (0, 50), (0, rows * height + (rows - 1) * 30)))
     for i, (name, label, handler) in enumerate(s.buttons):
         r, c = divmod(i, per_row)
-        placing = [(SPAWNER, "ObjectSpawner", PLACEMENT[name])] if name in PLACEMENT else []
+        placing = [(SPAWNER, "ObjectSpawner", handler) for handler in PLACEMENT.get(name, ())]
         button(row, name, text=label, rect=rect("bottom_left", (xs[c], (rows - 1 - r) * (height + 30)), (width, height)),
                on_click=placing + [tutorial(handler)])
 
@@ -144,6 +155,8 @@ def screen(copy, layout, s):
         button(extras, name, text=label, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
                on_click=[(SPAWNER, "ObjectSpawner", handler)])
 
+    manipulation.controls(copy, layout, above=lift + size[1])
+
 
 def build(name):
     s = SCENARIOS[name]
@@ -155,9 +168,12 @@ def build(name):
     ar.ar_camera(scene)
     ar.session(scene)
     ar.indicator(scene)
-    roots = scene.root("Scenario", scale=[MODEL_SCALE] * 3)
-    spawned = [roots.child(root, active=False, instance=s.model if root == "Model" else None)
+    roots = scene.root("Scenario", scale=[MODEL_SCALE / manipulation.PINCH_BASE] * 3)
+    spawned = [roots.child(root, active=False, tag="up" if root == "Model" else None,
+                           scale=[manipulation.PINCH_BASE] * 3)
                for root in SCENARIO_ROOTS]
+    manipulation.rig(spawned[0], s.root, s.model, s.bounds)
+    manipulation.height(roots)
     ui = canvas(scene)
     copies(ui, lambda copy, layout: screen(copy, layout, s))
     ar.move_hint(ui)
@@ -165,5 +181,6 @@ def build(name):
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
     m.child("Tutorial").add("checktutorial", {field: in_copies(f"Hints/{step}Hint") for step, field, _ in s.hints})
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
+    manipulation.managers(m)
     scene_management(m)
     return scene

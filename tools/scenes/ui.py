@@ -154,6 +154,22 @@ def button(parent, name, *, text=None, rect, on_click, color=ORANGE, size=40, sp
     return node
 
 
+def hold_button(parent, name, *, text, rect, on_press, on_release, color=SLATE, size=40):
+    """A button that acts for as long as it is held: `on_press` runs when the pointer goes down on
+    it, `on_release` when the pointer is lifted, wherever it is by then."""
+    node = image(parent, name, rect, color)
+    node.add("Button", {"targetGraphic": node},
+             events={"onPointerDown": list(on_press), "onPointerUp": list(on_release)})
+    label(node, text, size)
+    return node
+
+
+def slider(parent, name, rect, value=0):
+    """A slider from 0 to 1 that draws its own track and knob. Its image, clear, is what the pointer
+    hits: a widget takes the pointer through a graphic of its own node."""
+    return box(parent, name, rect).add("Image", {"color": [0, 0, 0, 0]}).add("Slider", {"value": value})
+
+
 MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
 
 
