@@ -44,7 +44,9 @@ class Scenario:
     title: str
     model: str  # the template file of the scenario's model
     root: str  # the name of its root node
-    bounds: tuple  # (centre, size): the model's box in its root's metres, centred at half its height
+    # (centre, size): the model's box in its root's metres, centred at half its height; a crash
+    # car's box reaches back to where its animation starts it, 2 m off what it hits.
+    bounds: tuple
     restart: str  # the PlayerPrefsManager handler that resets this scenario's tutorial chain
     buttons: tuple  # (node, label, checktutorial handler) per step, in the chain's order
     hints: tuple  # (step, checktutorial field, text): the hint Canvas/<copy>/Hints/<step>Hint
@@ -70,17 +72,17 @@ def car(title, model, root, bounds, what, restart, handlers, fields):
 
 SCENARIOS = {
     "wall": car(
-        "Car against a wall", "templates/car_wall_crash.json", "CarWallCrash", ((2.15, 1.2, 0), (5.7, 2.4, 5.1)),
+        "Car against a wall", "templates/car_wall_crash.json", "CarWallCrash", ((3.15, 1.2, 0), (7.7, 2.4, 5.1)),
         "the car and the wall", "wall_delete_tutorial",
         ("wallPlaceBtn", "wallresetBtn", "wallNextBtn", "wallinfo"),
         ("wall_place_button", "wall_reset_button", "wall_next_button", "wall_select_car", "wall_infos")),
     "carcrash_single": car(
-        "Single-car crash", "templates/single_car_crash.json", "SingleCarCrash", ((1.7, 2.5, 0), (6.6, 5, 6)),
+        "Single-car crash", "templates/single_car_crash.json", "SingleCarCrash", ((2.7, 2.5, 0), (8.6, 5, 6)),
         "the car", "delete_tutorial",
         ("PlaceBtn", "resetBtn", "NextBtn", "info"),
         ("place_button", "reset_button", "next_button", "select_car", "infos")),
     "carcrash_double": car(
-        "Two-car crash", "templates/double_car_crash.json", "DoubleCarCrash", ((1.6, 1.2, 0), (8, 2.4, 5.5)),
+        "Two-car crash", "templates/double_car_crash.json", "DoubleCarCrash", ((2.6, 1.2, 0), (10, 2.4, 5.5)),
         "the two cars", "double_delete_tutorial",
         ("doublePlaceBtn", "doubleresetBtn", "doubleNextBtn", "doubleinfo"),
         ("double_place_button", "double_reset_button", "double_next_button", "double_select_car", "double_infos")),
