@@ -1,7 +1,6 @@
 #include "platform/sim/sim.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/files/json_file.h"
 #include "platform/core/scene.h"
@@ -44,20 +43,13 @@ Vec2 Sim::Phone::widget_centre(std::string_view path) const {
 
 const std::string& Sim::Phone::scene_name() const { return app_->scenes().current().name(); }
 
-Sim::Sim(double step) : step_(step) {
-  std::random_device seed;
-  data_root_ = std::filesystem::temp_directory_path() / ("rescue-ar-sim-" + std::to_string(seed()));
-}
+Sim::Sim(double step) : step_(step) {}
 
-Sim::~Sim() {
-  phones_.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(data_root_, ec);
-}
+Sim::~Sim() { phones_.clear(); }
 
 Sim::Phone& Sim::add_phone(std::string name, PhoneOptions options) {
   if (options.data_dir.empty()) {
-    options.data_dir = data_root_ / (std::to_string(phones_.size()) + "-" + name);
+    options.data_dir = data_root_ / (std::to_string(phones_made_++) + "-" + name);
     std::filesystem::create_directories(options.data_dir);
   }
   phones_.push_back(std::make_unique<Phone>(std::move(name), step_, options));

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/app.h"
+#include "platform/sim/temp_folder.h"
 
 namespace platform {
 
@@ -98,7 +99,9 @@ class Sim {
  private:
   double step_;
   long long frames_ = 0;
-  std::filesystem::path data_root_;
+  TempFolder data_root_{"sim"};
+  // Numbers the phones' folders: a phone added after one was removed gets a folder of its own.
+  int phones_made_ = 0;
   std::vector<std::unique_ptr<Phone>> phones_;
 };
 
