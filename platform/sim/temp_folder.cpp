@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/core/failure.h"
@@ -14,6 +15,15 @@ TempFolder::TempFolder(std::string_view label) {
   if (!mkdtemp(pattern.data()))
     throw Failure("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
   path_ = pattern;
+}
+
+std::filesystem::path TempFolder::write(const std::filesystem::path& relative, std::string_view bytes) const {
+  const auto file = path_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw Failure("cannot write " + file.string());
+  return file;
 }
 
 TempFolder::~TempFolder() {

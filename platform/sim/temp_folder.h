@@ -19,6 +19,8 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
+  // Writes `bytes` to a file at `relative`, making the folders it needs; the file's path.
+  std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const;
 
  private:
   std::filesystem::path path_;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "platform/core/failure.h"
@@ -15,6 +14,7 @@
 #include "platform/render/render_backend.h"
 #include "headless_run.h"
 #include "platform/runner/headless.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -82,8 +82,8 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
 }
 
 TEST(Runner, MakesTheDataFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-runner-test" / "data";
-  std::filesystem::remove_all(dir.parent_path());
+  const TempFolder scratch("runner-data");
+  const auto dir = scratch / "data";
   EXPECT_EQ(run({"--data-dir", dir.string()}).status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   const auto file = dir / "plain-file";
@@ -91,23 +91,22 @@ TEST(Runner, MakesTheDataFolder) {
   const Outcome r = run({"--data-dir", file.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot use the data folder"), std::string::npos) << r.err;
-  std::filesystem::remove_all(dir.parent_path());
 }
 
 TEST(Runner, KeepsThePreferenceStoreInTheDataFolderAcrossRuns) {
-  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-runner-store";
-  std::filesystem::remove_all(dir);
+  const TempFolder scratch("runner-store");
+  const auto dir = scratch / "data";
   const std::vector<std::string> args = {"--data-dir", dir.string(), "--scene-file", kData + "/scenes/run_counter.json"};
   const Outcome first = run(args);
   EXPECT_NE(first.err.find("info: run 1"), std::string::npos) << first.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "preferences.sqlite"));
   const Outcome second = run(args);
   EXPECT_NE(second.err.find("info: run 2"), std::string::npos) << second.err;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, TheExecutableRunsHeadless) {
-  const auto out = std::filesystem::temp_directory_path() / "rescue-ar-runner-exe.txt";
+  const TempFolder scratch("runner-exe");
+  const auto out = scratch / "out.txt";
   // The real trainer, on the app's own resources rather than the suite's.
   const std::string command = std::string("env -u RESCUE_AR_RESOURCES '") + RESCUE_AR_BINARY + "' --headless --frames 10 >'" + out.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
@@ -115,27 +114,12 @@ TEST(Runner, TheExecutableRunsHeadless) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("ran 10 frames"), std::string::npos) << text.str();
-  const std::string windowless = std::string("'") + RESCUE_AR_BINARY + "' >/dev/null 2>&1";
+  // Without --headless it wants a window: with no display to open one on, it refuses.
+  const std::string windowless = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + RESCUE_AR_BINARY + "' >/dev/null 2>&1";
   EXPECT_NE(std::system(windowless.c_str()), 0);
-  std::filesystem::remove(out);
 }
 
 namespace {
-
-// A fresh folder for a test's files, removed afterwards; its own for each run, as other builds of
-// the tree may run the same tests at the same time.
-struct Scratch {
-  std::filesystem::path path;
-  explicit Scratch(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 Json screen_of(const std::string& dump) { return read_json_file(dump).at("screen"); }
 
@@ -170,7 +154,7 @@ TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
 }
 
 TEST(Runner, SizeWiderThanHighHoldsThePhoneInLandscape) {
-  Scratch dir("rescue-ar-runner-size");
+  TempFolder dir("runner-size");
   struct Case {
     const char* size;
     int width, height, orientation;
@@ -195,7 +179,7 @@ TEST(Runner, SizeWiderThanHighHoldsThePhoneInLandscape) {
 }
 
 TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
-  Scratch dir("rescue-ar-runner-shots");
+  TempFolder dir("runner-shots");
   // Three frames of 0.1 s in landscape (300 x 200), then three in portrait (200 x 300): the
   // picture's size tells which frame it shows.
   struct Case {
@@ -238,14 +222,14 @@ TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
 
   const Outcome nowhere = run({"--data-dir", dir / "data", "--screenshot", dir / "no/shot.png"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + dir / "no" + "' to write into"), std::string::npos)
+  EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + (dir / "no").string() + "' to write into"), std::string::npos)
       << nowhere.err;
 }
 
 // Game time is frames times step, not a sum of steps (300 steps of 1/60 s add up to 5 less
 // 1.2e-14).
 TEST(Runner, TheDumpShowsGameTimeAsFramesTimesStep) {
-  Scratch dir("rescue-ar-runner-time");
+  TempFolder dir("runner-time");
   struct Case {
     const char* frames;
     const char* dt;
@@ -264,7 +248,7 @@ TEST(Runner, TheDumpShowsGameTimeAsFramesTimesStep) {
 }
 
 TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {
-  Scratch dir("rescue-ar-runner-room");
+  TempFolder dir("runner-room");
   const std::string broken = dir / "room.json";
   std::ofstream(broken) << R"({"name": "hall", "floor": {"size": [10, -1]}})";
   const Outcome r = run({"--data-dir", dir / "data", "--room", broken, "--frames", "5"});
@@ -282,7 +266,7 @@ TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {
 }
 
 TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
-  Scratch dir("rescue-ar-runner-renderer");
+  TempFolder dir("runner-renderer");
   const RendererFactory no_gl = []() -> std::unique_ptr<RenderBackend> { throw Failure("no EGL display"); };
   auto run_without = [&](std::vector<std::string> args) {
     std::ostringstream out, err;
@@ -297,7 +281,7 @@ TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
   EXPECT_NE(plain.out.find("ran 2 frames"), std::string::npos);
 
   const std::string script = dir / "shoot.json";
-  std::ofstream(script) << R"({"steps": [{"screenshot": ")" + dir / "a.png" + R"("}]})";
+  std::ofstream(script) << R"({"steps": [{"screenshot": ")" + (dir / "a.png").string() + R"("}]})";
   for (const auto& args : {std::vector<std::string>{"--screenshot", dir / "b.png"}, std::vector<std::string>{"--script", script}}) {
     const Outcome r = run_without(args);
     EXPECT_EQ(r.status, 1) << args[0];
