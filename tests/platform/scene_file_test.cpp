@@ -191,6 +191,8 @@ struct BadFile {
   const char* message;
 };
 
+static void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.label << ": " << bad.where; }
+
 class RefusedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusedFile, NamesTheFileAndTheJsonPath) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "platform/core/behaviour.h"
 #include "platform/files/registration.h"
 #include "platform/sim/sim.h"
@@ -91,7 +94,14 @@ TEST_P(WaitResumes, OnTheFirstFrameAtOrPastTheWait) {
   EXPECT_LT(previous, start + 3.0) << "it did not resume on an earlier frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7));
+INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7),
+                         [](const auto& info) {
+                           std::ostringstream name;
+                           name << "step_" << info.param;
+                           std::string s = name.str();
+                           std::replace(s.begin(), s.end(), '.', '_');
+                           return s;
+                         });
 
 // Waits of whole seconds at 60 frames a second resume on the frame that lands on them, wherever
 // they start: a game time summed step by step falls short and resumes a frame late.
