@@ -184,6 +184,17 @@ TEST_F(SceneFileTest, TemplateFilesAreReadFromTheResources) {
   }
 }
 
+TEST_F(SceneFileTest, APathGoesThroughEveryNodeOfEachNameOnTheWay) {
+  // Two siblings share a name; only the second has the child the path names.
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "Twin", "children": [{"name": "Other"}]},
+    {"name": "Twin", "children": [{"name": "Only"}]},
+    {"name": "A", "components": [{"type": "Target", "fields": {"other": "Twin/Only"}}]}
+  ]})");
+  const Node& second_twin = *phone.app().scenes().current().roots()[1];
+  EXPECT_EQ(phone.component<Target>("A").other.try_get(), second_twin.find_child("Only"));
+}
+
 struct BadFile {
   const char* label;
   const char* json;
