@@ -5,10 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +16,7 @@
 #include "platform/files/catalogue.h"
 #include "platform/files/registration.h"
 #include "platform/files/scene_file.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -30,16 +28,6 @@ class BenchHandler : public Behaviour {
   void Hit() {}
 };
 const Registration<BenchHandler> handler("BenchHandler", [](auto& t) { t.handler("Hit", &BenchHandler::Hit); });
-
-// A file of the benchmark's own, removed when it ends.
-struct BenchFile {
-  std::filesystem::path path;
-  BenchFile(const std::string& name, const std::string& text)
-      : path(std::filesystem::temp_directory_path() / ("rescue-ar-bench-" + std::to_string(getpid()) + "-" + name)) {
-    std::ofstream(path) << text;
-  }
-  ~BenchFile() { std::filesystem::remove(path); }
-};
 
 // `count` buttons side by side under one canvas, each with a click bound to the manager, their
 // sibling: every binding's path is resolved among `count` siblings.
@@ -58,9 +46,10 @@ std::string bindings_scene(int count) {
 
 void BM_LoadBindings(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const BenchFile file("bindings.json", bindings_scene(count));
+  const TempFolder folder("bench");
+  const auto file = folder.write("bindings.json", bindings_scene(count));
   App app;
-  for (auto _ : state) benchmark::DoNotOptimize(load_scene_file(app, file.path, "bench", -1)->node_count());
+  for (auto _ : state) benchmark::DoNotOptimize(load_scene_file(app, file, "bench", -1)->node_count());
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_LoadBindings)->RangeMultiplier(2)->Range(1 << 10, 64 << 10)->Unit(benchmark::kMillisecond)->Complexity();
@@ -68,12 +57,12 @@ BENCHMARK(BM_LoadBindings)->RangeMultiplier(2)->Range(1 << 10, 64 << 10)->Unit(b
 // A catalogue of `count` scenes, all in one small file.
 void BM_LoadCatalogue(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const BenchFile scene("catalogue-scene.json", R"({"nodes": []})");
+  const TempFolder folder("bench");
+  folder.write("scene.json", R"({"nodes": []})");
   json scenes = json::array();
-  for (int i = 0; i < count; ++i)
-    scenes.push_back({{"name", "Scene" + std::to_string(i)}, {"file", scene.path.filename().string()}});
-  const BenchFile file("catalogue.json", json{{"scenes", scenes}}.dump());
-  for (auto _ : state) benchmark::DoNotOptimize(Catalogue::load(file.path).size());
+  for (int i = 0; i < count; ++i) scenes.push_back({{"name", "Scene" + std::to_string(i)}, {"file", "scene.json"}});
+  const auto file = folder.write("catalogue.json", json{{"scenes", scenes}}.dump());
+  for (auto _ : state) benchmark::DoNotOptimize(Catalogue::load(file).size());
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_LoadCatalogue)->RangeMultiplier(2)->Range(1 << 10, 64 << 10)->Unit(benchmark::kMillisecond)->Complexity();
@@ -87,9 +76,10 @@ void BM_LoadNesting(benchmark::State& state) {
   for (int i = 0; i < depth; ++i) chain += "]}";
   std::string text = R"({"nodes": [)";
   for (int i = 0; i < 64; ++i) text += (i ? "," : "") + chain;
-  const BenchFile file("nesting.json", text + "]}");
+  const TempFolder folder("bench");
+  const auto file = folder.write("nesting.json", text + "]}");
   App app;
-  for (auto _ : state) benchmark::DoNotOptimize(load_scene_file(app, file.path, "bench", -1)->node_count());
+  for (auto _ : state) benchmark::DoNotOptimize(load_scene_file(app, file, "bench", -1)->node_count());
   state.SetComplexityN(depth);
 }
 BENCHMARK(BM_LoadNesting)->RangeMultiplier(2)->Range(16, Node::max_depth)->Unit(benchmark::kMillisecond)->Complexity();
