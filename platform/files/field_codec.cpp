@@ -79,14 +79,19 @@ std::string number_text(const Json& j) {
   return j.dump();
 }
 
-// A number as the float it is kept in: refused when narrowing would make it infinite, and when it
-// is not a number at all (a document built in code can hold NaN and infinities).
-float narrow_to_float(const Json& j, LoadContext& c) {
+// Whether the number `j` holds stays finite as a float: NaN and infinities (which a document
+// built in code can hold) do not, nor do numbers beyond a float's range, which narrowing would
+// make infinite.
+bool fits_in_float(const Json& j) {
   const double v = j.get<double>();
-  if (!std::isfinite(v)) c.fail(number_text(j) + " is not a finite number");
-  if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-    c.fail("the number " + number_text(j) + " does not fit in a 32-bit float (at most about ±3.4e38)");
-  return static_cast<float>(v);
+  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// A number as the float it is kept in; refused when it does not fit.
+float narrow_to_float(const Json& j, LoadContext& c) {
+  if (fits_in_float(j)) return static_cast<float>(j.get<double>());
+  if (!std::isfinite(j.get<double>())) c.fail(number_text(j) + " is not a finite number");
+  c.fail("the number " + number_text(j) + " does not fit in a 32-bit float (at most about ±3.4e38)");
 }
 
 // The integer `j` holds, in 64 bits, when it fits there as a signed one. The library keeps
@@ -100,9 +105,13 @@ std::optional<long long> signed_integer(const Json& j) {
 void read_floats(const Json& j, float* out, std::size_t count, const std::string& kind, LoadContext& c) {
   if (!j.is_array() || j.size() != count) expected(c, kind, j);
   for (std::size_t i = 0; i < count; ++i) {
+    if (j[i].is_number() && fits_in_float(j[i])) {
+      out[i] = static_cast<float>(j[i].get<double>());
+      continue;
+    }
     PathScope at(c, i);
     if (!j[i].is_number()) expected(c, "a number", j[i]);
-    out[i] = narrow_to_float(j[i], c);
+    narrow_to_float(j[i], c);
   }
 }
 

@@ -109,10 +109,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
       root_ = Json(std::forward<V>(v));
       return &root_;
     }
-    if (open_.back()->is_array()) {
-      open_.back()->push_back(Json(std::forward<V>(v)));
-      return &open_.back()->back();
-    }
+    if (open_.back()->is_array()) return &open_.back()->get_ref<Json::array_t&>().emplace_back(std::forward<V>(v));
     *member_ = Json(std::forward<V>(v));
     return member_;
   }

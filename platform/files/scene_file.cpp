@@ -126,27 +126,45 @@ class Builder final : public LoadContext {
     }
   };
 
-  // Every node of the file by its parent and name, once all of them exist: a path is followed
-  // level by level without reading the siblings, so that resolving the references of a file takes
-  // time in proportion to the references, not to them times the nodes.
+  // The first child of each name under each node of the file (the scene's roots under none), and
+  // how many share that name, made when the first path is resolved, once every node exists: a
+  // path is followed level by level without reading the siblings, so that resolving the
+  // references of a file takes time in proportion to the references, not to them times the nodes.
+  struct Named {
+    Node* first;
+    int count;
+  };
   void index_children() {
-    for (Node* n : made_)
-      if (n->parent() || n->scene()) children_by_name_[{n->parent(), n->name()}].push_back(n);
+    children_by_name_.reserve(made_.size());
+    for (Node* n : made_) {
+      if (!n->parent() && !n->scene()) continue;  // a template's root is looked up by its name
+      ++children_by_name_.try_emplace({n->parent(), n->name()}, Named{n, 0}).first->second.count;
+    }
+    indexed_ = true;
   }
 
   // The nodes at `parts` from `from` on, below `under` (nullptr: from the scene's roots), in
   // pre-order.
-  std::vector<Node*> matching(const Node* under, const std::vector<std::string_view>& parts, std::size_t from) const {
-    std::vector<const Node*> level{under};
+  std::vector<Node*> matching(const Node* under, const std::vector<std::string_view>& parts, std::size_t from) {
+    if (!indexed_) index_children();
+    std::vector<Node*> level{const_cast<Node*>(under)};
     std::vector<Node*> found;
     for (std::size_t i = from; i < parts.size() && !level.empty(); ++i) {
       found.clear();
-      for (const Node* n : level)
-        if (auto it = children_by_name_.find({n, parts[i]}); it != children_by_name_.end())
-          found.insert(found.end(), it->second.begin(), it->second.end());
-      level.assign(found.begin(), found.end());
+      for (const Node* n : level) {
+        const auto it = children_by_name_.find({n, parts[i]});
+        if (it == children_by_name_.end()) continue;
+        if (it->second.count == 1) {
+          found.push_back(it->second.first);
+          continue;
+        }
+        // Siblings that share a name (rare: a path to one of them is ambiguous) are read in order.
+        for (const auto& c : n ? n->children() : scene_->roots())
+          if (c->name() == parts[i]) found.push_back(c.get());
+      }
+      level.swap(found);
     }
-    return found;
+    return level;
   }
 
   void allow_keys(const Json& object, std::initializer_list<std::string_view> keys) {
@@ -409,7 +427,6 @@ class Builder final : public LoadContext {
   }
 
   void finish() {
-    index_children();
     for (std::size_t i = 0; i < fixups_.size(); ++i) {
       auto& f = fixups_[i];
       path_ = f.path;
@@ -438,7 +455,8 @@ class Builder final : public LoadContext {
   std::vector<std::pair<Component*, std::vector<std::string>>> created_;
   std::unordered_map<std::string, Node*> templates_;
   std::vector<Node*> made_;
-  std::unordered_map<ChildKey, std::vector<Node*>, ChildKeyHash> children_by_name_;
+  std::unordered_map<ChildKey, Named, ChildKeyHash> children_by_name_;
+  bool indexed_ = false;
 };
 
 }  // namespace
