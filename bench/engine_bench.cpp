@@ -13,6 +13,7 @@
 #include "platform/files/registration.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -97,7 +98,7 @@ void BM_MemoryPerNode(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryPerNode)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-std::filesystem::path write_scene_file(int count) {
+std::string scene_file_text(int count) {
   nlohmann::json nodes = nlohmann::json::array();
   int made = 0;
   while (made < count) {
@@ -113,20 +114,18 @@ std::filesystem::path write_scene_file(int count) {
     }
     nodes.push_back(root);
   }
-  const auto file = std::filesystem::temp_directory_path() / "rescue-ar-bench-scene.json";
-  std::ofstream(file) << nlohmann::json{{"nodes", nodes}}.dump(1);
-  return file;
+  return nlohmann::json{{"nodes", nodes}}.dump(1);
 }
 
 void BM_LoadSceneFile_2000Nodes(benchmark::State& state) {
-  const auto file = write_scene_file(2000);
+  const TempFolder folder("bench");
+  const auto file = folder.write("scene.json", scene_file_text(2000));
   App app;
   for (auto _ : state) {
     auto scene = load_scene_file(app, file, "bench", -1);
     benchmark::DoNotOptimize(scene->node_count());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
-  std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadSceneFile_2000Nodes)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,5 @@ add_dependencies(prefs_tests prefs_child rescue-ar)
 gtest_discover_tests(prefs_tests DISCOVERY_TIMEOUT 60)
 
 if(RESCUE_AR_BENCH)
-  add_test(NAME prefs_bench_runs COMMAND prefs_bench --benchmark_min_time=0.001)
-  set_tests_properties(prefs_bench_runs PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")
+  add_test(NAME prefs_bench_runs COMMAND ${RESCUE_AR_IN_TEMP_HOME} $<TARGET_FILE:prefs_bench> --benchmark_min_time=0.001)
 endif()

@@ -12,6 +12,5 @@ gtest_discover_tests(rtc_tests DISCOVERY_TIMEOUT 60)
 
 # The benchmark must keep running; this checks that it does, not how fast.
 if(RESCUE_AR_BENCH)
-  add_test(NAME rtc_bench_runs COMMAND rtc_bench --benchmark_min_time=0.001)
-  set_tests_properties(rtc_bench_runs PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")
+  add_test(NAME rtc_bench_runs COMMAND ${RESCUE_AR_IN_TEMP_HOME} $<TARGET_FILE:rtc_bench> --benchmark_min_time=0.001)
 endif()

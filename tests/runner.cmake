@@ -7,7 +7,7 @@ target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/script_
 
 # The example at the top of docs/scripts.md, run as the doc shows it on the real trainer.
 add_test(NAME docs_scripts_example
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_example.sh $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR})
-set_tests_properties(docs_scripts_example PROPERTIES ENVIRONMENT "${RESCUE_AR_TEST_ENV}")
+         COMMAND ${RESCUE_AR_IN_TEMP_HOME} bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_example.sh $<TARGET_FILE:rescue-ar>
+                 ${PROJECT_SOURCE_DIR})
 # Its two-finger gesture steps.
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/gesture_steps_test.cpp)

@@ -5,13 +5,6 @@
 
 namespace platform {
 
-void Clock::set_fixed_step(double seconds) {
-  rebase_game_time();
-  rebase_run_time();
-  fixed_step_ = seconds;
-  measured_ = false;
-}
-
 void Clock::set_measured(double max_delta) {
   measured_ = true;
   max_delta_ = max_delta;
@@ -32,11 +25,6 @@ void Clock::rebase_game_time() {
   game_base_time_ = time_;
 }
 
-void Clock::rebase_run_time() {
-  run_base_frame_ = frame_;
-  run_base_time_ = unscaled_time_;
-}
-
 void Clock::advance() {
   const double scale = static_cast<double>(time_scale_);
   ++frame_;
@@ -54,7 +42,7 @@ void Clock::advance() {
   }
   unscaled_delta_ = fixed_step_;
   delta_ = fixed_step_ * scale;
-  unscaled_time_ = run_base_time_ + static_cast<double>(frame_ - run_base_frame_) * fixed_step_;
+  unscaled_time_ = static_cast<double>(frame_) * fixed_step_;
   time_ = game_base_time_ + static_cast<double>(frame_ - game_base_frame_) * fixed_step_ * scale;
 }
 

@@ -17,7 +17,6 @@ class Clock {
  public:
   explicit Clock(double fixed_step = 1.0 / 60.0) : fixed_step_(fixed_step) {}
 
-  void set_fixed_step(double seconds);
   // Deltas come from the wall clock, capped so that a stall does not jump the simulation.
   void set_measured(double max_delta = 0.25);
   bool measured() const { return measured_; }
@@ -40,9 +39,8 @@ class Clock {
   static bool reached(double now, double t);
 
  private:
-  // Later frames count from the current one (after a change of step, scale or kind of clock).
+  // Later frames count from the current one (after a change of the time scale).
   void rebase_game_time();
-  void rebase_run_time();
 
   double fixed_step_;
   bool measured_ = false;
@@ -56,8 +54,6 @@ class Clock {
   double unscaled_time_ = 0.0;
   std::uint64_t game_base_frame_ = 0;
   double game_base_time_ = 0.0;
-  std::uint64_t run_base_frame_ = 0;
-  double run_base_time_ = 0.0;
 };
 
 }  // namespace platform

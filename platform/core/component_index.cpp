@@ -30,8 +30,6 @@ bool tree_order(const Component* a, const Component* b) {
 
 }  // namespace
 
-const std::vector<ComponentKind>& component_kinds() { return kinds(); }
-
 std::size_t add_component_kind(const std::type_info& type, bool (*matches)(const Component&)) {
   for (std::size_t i = 0; i < kinds().size(); ++i)
     if (kinds()[i].type == std::type_index(type)) return i;

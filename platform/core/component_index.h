@@ -22,8 +22,8 @@ struct ComponentKind {
   bool (*matches)(const Component&);
 };
 
-// The kinds declared so far; a component belongs to every kind its type derives from.
-const std::vector<ComponentKind>& component_kinds();
+// Declares the kind of `type` (once; later calls give the same slot) and returns its slot. A
+// component belongs to every kind its type derives from.
 std::size_t add_component_kind(const std::type_info& type, bool (*matches)(const Component&));
 // The slot of a declared kind; Failure when it was never declared.
 std::size_t component_kind_slot(const std::type_info& type);

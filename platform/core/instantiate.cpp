@@ -9,7 +9,8 @@ namespace {
 
 using Pairs = std::vector<std::pair<const Component*, Component*>>;
 
-std::unique_ptr<Node> copy_nodes(App& app, const Node& from, Remap& remap, Pairs& pairs) {
+// A copy of `from` with its components, without its children.
+std::unique_ptr<Node> copy_node(App& app, const Node& from, Remap& remap, Pairs& pairs) {
   auto to = Node::create(app, from.name());
   to->set_tag(from.tag());
   to->set_layer(from.layer());
@@ -28,8 +29,14 @@ std::unique_ptr<Node> copy_nodes(App& app, const Node& from, Remap& remap, Pairs
     remap[c.get()] = &added;
     pairs.emplace_back(c.get(), &added);
   }
-  for (const auto& child : from.children()) to->add_child(copy_nodes(app, *child, remap, pairs));
   return to;
+}
+
+// Each child goes under its copied parent before its own children are copied, so that no part of
+// the copy is walked again as it grows.
+void copy_children(App& app, const Node& from, Node& to, Remap& remap, Pairs& pairs) {
+  for (const auto& child : from.children())
+    copy_children(app, *child, to.add_child(copy_node(app, *child, remap, pairs)), remap, pairs);
 }
 
 }  // namespace
@@ -41,13 +48,16 @@ Node& App::instantiate(const Template& from, Vec3 position, Quat rotation, Node*
 std::unique_ptr<Node> App::copy_tree(const Node& original) {
   Remap remap;
   Pairs pairs;
-  auto copy = copy_nodes(*this, original, remap, pairs);
+  auto copy = copy_node(*this, original, remap, pairs);
+  copy_children(*this, original, *copy, remap, pairs);
   for (const auto& [from, to] : pairs) from->type_info()->copy_fields(*from, *to, remap);
   for (const auto& [from, to] : pairs) to->after_fields_set();
   return copy;
 }
 
 Node& App::instantiate(const Node& original, Vec3 position, Quat rotation, Node* parent) {
+  // Refused before anything of the copy runs (its components' after_fields_set).
+  Node::check_depth(parent, original);
   auto copy = copy_tree(original);
   Node& root = parent ? parent->add_child(std::move(copy)) : scenes_.current().add_root(std::move(copy));
   root.transform().set_pose(position, rotation);

@@ -194,8 +194,4 @@ void Lifecycle::compact() {
   holes_ = false;
 }
 
-int Lifecycle::live_count() const {
-  return static_cast<int>(std::count_if(live_.begin(), live_.end(), [](auto* b) { return b != nullptr; }));
-}
-
 }  // namespace platform

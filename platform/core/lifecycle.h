@@ -48,8 +48,6 @@ class Lifecycle {
   // Runs the disable and destroy hooks of every behaviour under `node` (the node stays).
   void end_subtree(Node& node);
 
-  int live_count() const;
-
  private:
   void end(Behaviour& behaviour);
   void tear_down(Node& node);

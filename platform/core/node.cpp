@@ -8,6 +8,25 @@
 
 namespace platform {
 
+namespace {
+
+// Levels of the tree below and including `node`.
+int height(const Node& node) {
+  int below = 0;
+  for (const auto& c : node.children()) below = std::max(below, height(*c));
+  return below + 1;
+}
+
+}  // namespace
+
+void Node::check_depth(const Node* parent, const Node& subtree) {
+  const int levels = (parent ? parent->depth() + 1 : 0) + height(subtree);
+  if (levels <= Node::max_depth) return;
+  throw Failure("'" + subtree.name() + "' cannot go " + (parent ? "under '" + parent->path() + "'" : "as a root") +
+                ": its tree would be " + std::to_string(levels) + " levels deep, and a tree has at most " +
+                std::to_string(Node::max_depth));
+}
+
 Node::Node(App& app, std::string name) : app_(app), name_(std::move(name)), transform_(*this) {}
 
 Node::~Node() {
@@ -80,6 +99,7 @@ std::string Node::path() const {
 Node& Node::add_child(std::unique_ptr<Node> child) {
   if (!child) throw Failure("add_child: no node given");
   if (child->parent_ || child->scene_) throw Failure("add_child: node '" + child->name_ + "' is already in a tree");
+  check_depth(this, *child);
   Node& c = *child;
   c.attach(std::move(child), this, scene_);
   c.refresh_activity();
@@ -92,6 +112,7 @@ void Node::set_parent(Node* parent, bool keep_world_pose) {
     throw Failure("cannot move '" + path() + "' under itself or its own descendant");
   if (!scene_ || (parent && !parent->scene_))
     throw Failure("cannot move '" + path() + "': a template's stored nodes stay where they are");
+  check_depth(parent, *this);
   reattach(parent, parent ? parent->scene_ : scene_, keep_world_pose);
 }
 
@@ -138,14 +159,15 @@ void Node::attach(std::unique_ptr<Node> self, Node* parent, Scene* scene) {
   parent_ = parent;
   sibling_index_ = static_cast<int>(siblings.size());
   siblings.push_back(std::move(self));
-  set_scene_recursive(scene);
+  place_subtree(scene, parent ? parent->depth_ + 1 : 0);
   if (scene_) index_recursive();
   transform_.invalidate();
 }
 
-void Node::set_scene_recursive(Scene* scene) {
+void Node::place_subtree(Scene* scene, int depth) {
   scene_ = scene;
-  for (auto& c : children_) c->set_scene_recursive(scene);
+  depth_ = depth;
+  for (auto& c : children_) c->place_subtree(scene, depth + 1);
 }
 
 void Node::index_recursive() {

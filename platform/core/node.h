@@ -3,6 +3,10 @@
 // children and components.
 //
 // Paths: names from the scene root joined by '/', e.g. "Canvas/Portrait/PlaceButton".
+//
+// A tree is at most Node::max_depth levels deep: the walks of a tree (its paths, its activity,
+// its indices, its behaviours, its copies) recurse, and no file or code can make one deep enough
+// to overflow the stack. Adding, moving or copying a node where the tree would grow deeper fails.
 
 #include <memory>
 #include <string>
@@ -22,6 +26,8 @@ class Node final : public Object {
  public:
   // A node outside any tree; give it to Scene::add_root or Node::add_child.
   static std::unique_ptr<Node> create(App& app, std::string name);
+  // Levels of a tree, a root being the first.
+  static constexpr int max_depth = 256;
   ~Node() override;
 
   const std::string& name() const { return name_; }
@@ -44,6 +50,8 @@ class Node final : public Object {
   Node& child(int index) const;
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int sibling_index() const { return sibling_index_; }
+  // Levels above this node: 0 for a root.
+  int depth() const { return depth_; }
   // Direct child by exact name, active or not.
   Node* find_child(std::string_view name) const;
   // Descendant by a path relative to this node ("Body/Wheel"), active or not.
@@ -106,7 +114,11 @@ class Node final : public Object {
   std::unique_ptr<Node> detach();
   void attach(std::unique_ptr<Node> self, Node* parent, Scene* scene);
   void reattach(Node* parent, Scene* scene, bool keep_world_pose);
-  void set_scene_recursive(Scene* scene);
+  // Fails when `subtree` under `parent` (nullptr: as a root) would make its tree deeper than
+  // max_depth.
+  static void check_depth(const Node* parent, const Node& subtree);
+  // Sets the scene and the depth of this node and everything below it.
+  void place_subtree(Scene* scene, int depth);
   void index_recursive();
   void unindex_recursive();
   void refresh_activity();
@@ -117,6 +129,7 @@ class Node final : public Object {
   Scene* scene_ = nullptr;
   Node* parent_ = nullptr;
   int sibling_index_ = 0;
+  int depth_ = 0;
   std::string name_;
   std::string tag_;
   int layer_ = 0;

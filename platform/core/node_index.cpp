@@ -6,17 +6,9 @@
 
 namespace platform {
 
-namespace {
-int depth_of(const Node* n) {
-  int d = 0;
-  for (; n->parent(); n = n->parent()) ++d;
-  return d;
-}
-}  // namespace
-
 bool preorder_less(const Node* a, const Node* b) {
   if (a == b) return false;
-  int da = depth_of(a), db = depth_of(b);
+  int da = a->depth(), db = b->depth();
   const Node* x = a;
   const Node* y = b;
   while (da > db) { x = x->parent(); --da; }

@@ -51,6 +51,7 @@ Scene::~Scene() {
 Node& Scene::add_root(std::unique_ptr<Node> node) {
   if (!node) throw Failure("add_root: no node given");
   if (node->parent() || node->scene()) throw Failure("add_root: node '" + node->name() + "' is already in a tree");
+  Node::check_depth(nullptr, *node);
   Node& n = *node;
   n.attach(std::move(node), nullptr, this);
   n.refresh_activity();
@@ -61,8 +62,6 @@ Node& Scene::add_prototype(std::unique_ptr<Node> node) {
   prototypes_.push_back(std::move(node));
   return *prototypes_.back();
 }
-
-std::unique_ptr<Node> Scene::take_root(std::size_t index) { return roots_[index]->detach(); }
 
 void Scene::set_live(bool live) {
   if (live == live_) return;

@@ -61,7 +61,6 @@ class Scene {
   friend class App;
 
   void set_live(bool live);
-  std::unique_ptr<Node> take_root(std::size_t index);
 
   App& app_;
   std::string name_;

@@ -41,13 +41,13 @@ Catalogue Catalogue::load(const std::filesystem::path& file) {
 }
 
 void Catalogue::add(std::string name, std::filesystem::path file) {
+  indices_.try_emplace(name, size());
   entries_.push_back({std::move(name), std::move(file)});
 }
 
 int Catalogue::index_of(std::string_view name) const {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].name == name) return static_cast<int>(i);
-  return -1;
+  const auto it = indices_.find(name);
+  return it == indices_.end() ? -1 : it->second;
 }
 
 const CatalogueEntry& Catalogue::entry(int build_index) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -28,7 +29,14 @@ class Catalogue {
   bool contains(int build_index) const { return build_index >= 0 && build_index < size(); }
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
   std::vector<CatalogueEntry> entries_;
+  // Build indices by name: a lookup does not read the whole list, nor does reading a long one.
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> indices_;
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -70,14 +72,46 @@ const Json& json_element(const Json& j, std::size_t index) { return j[index]; }
 
 namespace {
 
+// A number as written in a message: the library writes NaN and infinities as null.
+std::string number_text(const Json& j) {
+  if (j.is_number_float() && !std::isfinite(j.get<double>()))
+    return std::isnan(j.get<double>()) ? "NaN" : j.get<double>() > 0 ? "infinity" : "-infinity";
+  return j.dump();
+}
+
+// Whether the number `j` holds stays finite as a float: NaN and infinities (which a document
+// built in code can hold) do not, nor do numbers beyond a float's range, which narrowing would
+// make infinite.
+bool fits_in_float(const Json& j) {
+  const double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// A number as the float it is kept in; refused when it does not fit.
+float narrow_to_float(const Json& j, LoadContext& c) {
+  if (fits_in_float(j)) return static_cast<float>(j.get<double>());
+  if (!std::isfinite(j.get<double>())) c.fail(number_text(j) + " is not a finite number");
+  c.fail("the number " + number_text(j) + " does not fit in a 32-bit float (at most about ±3.4e38)");
+}
+
+// The integer `j` holds, in 64 bits, when it fits there as a signed one. The library keeps
+// integers from 2^63 on as unsigned: read as signed, they would wrap (2^64 - 1 to -1).
+std::optional<long long> signed_integer(const Json& j) {
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+    return std::nullopt;
+  return j.get<long long>();
+}
+
 void read_floats(const Json& j, float* out, std::size_t count, const std::string& kind, LoadContext& c) {
   if (!j.is_array() || j.size() != count) expected(c, kind, j);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!j[i].is_number()) {
-      PathScope at(c, i);
-      expected(c, "a number", j[i]);
+    if (j[i].is_number() && fits_in_float(j[i])) {
+      out[i] = static_cast<float>(j[i].get<double>());
+      continue;
     }
-    out[i] = j[i].get<float>();
+    PathScope at(c, i);
+    if (!j[i].is_number()) expected(c, "a number", j[i]);
+    narrow_to_float(j[i], c);
   }
 }
 
@@ -97,30 +131,31 @@ void Codec<bool>::read(const Json& j, bool& out, LoadContext& c) {
 std::string Codec<int>::kind() { return "an integer"; }
 void Codec<int>::read(const Json& j, int& out, LoadContext& c) {
   if (!j.is_number_integer()) expected(c, kind(), j);
-  const auto v = j.get<long long>();
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-    c.fail("integer " + std::to_string(v) + " does not fit in 32 bits");
-  out = static_cast<int>(v);
+  const auto v = signed_integer(j);
+  if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+    c.fail("integer " + j.dump() + " does not fit in 32 bits");
+  out = static_cast<int>(*v);
 }
 
 std::string Codec<unsigned>::kind() { return "a whole number from 0 to 4294967295"; }
 void Codec<unsigned>::read(const Json& j, unsigned& out, LoadContext& c) {
   if (!j.is_number_integer()) expected(c, kind(), j);
-  const auto v = j.get<long long>();
-  if (v < 0 || v > 0xFFFFFFFFll) c.fail(std::to_string(v) + " is not " + kind());
-  out = static_cast<unsigned>(v);
+  const auto v = signed_integer(j);
+  if (!v || *v < 0 || *v > 0xFFFFFFFFll) c.fail(j.dump() + " is not " + kind());
+  out = static_cast<unsigned>(*v);
 }
 
 std::string Codec<float>::kind() { return "a number"; }
 void Codec<float>::read(const Json& j, float& out, LoadContext& c) {
   if (!j.is_number()) expected(c, kind(), j);
-  out = j.get<float>();
+  out = narrow_to_float(j, c);
 }
 
 std::string Codec<double>::kind() { return "a number"; }
 void Codec<double>::read(const Json& j, double& out, LoadContext& c) {
   if (!j.is_number()) expected(c, kind(), j);
   out = j.get<double>();
+  if (!std::isfinite(out)) c.fail(number_text(j) + " is not a finite number");
 }
 
 std::string Codec<std::string>::kind() { return "a string"; }

@@ -2,7 +2,6 @@
 
 #include "platform/core/component.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,13 +33,6 @@ const TypeInfo* Registry::find(std::string_view name) const {
 const TypeInfo* Registry::find(std::type_index type) const {
   auto it = by_type_.find(type);
   return it == by_type_.end() ? nullptr : it->second;
-}
-
-std::vector<std::string> Registry::names() const {
-  std::vector<std::string> out;
-  for (const auto& t : types_) out.push_back(t.name);
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 const TypeInfo* TypeInfo::base_info() const {

@@ -83,7 +83,6 @@ class Registry {
   TypeInfo& add(std::string name, std::type_index type);
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
-  std::vector<std::string> names() const;
 
  private:
   std::deque<TypeInfo> types_;

@@ -23,15 +23,6 @@ std::vector<std::string_view> split(std::string_view path) {
   }
 }
 
-void collect_below(Node& node, const std::vector<std::string_view>& parts, std::size_t at, std::vector<Node*>& out) {
-  if (at == parts.size()) {
-    out.push_back(&node);
-    return;
-  }
-  for (const auto& child : node.children())
-    if (child->name() == parts[at]) collect_below(*child, parts, at + 1, out);
-}
-
 class Builder final : public LoadContext {
  public:
   Builder(App& app, std::string source) : app_(app), source_(std::move(source)) {}
@@ -57,7 +48,7 @@ class Builder final : public LoadContext {
       if (!nodes.is_array()) expected(*this, "an array of nodes", nodes);
       for (std::size_t i = 0; i < nodes.size(); ++i) {
         PathScope in(*this, i);
-        scene->add_root(node(nodes[i], {}));
+        scene->add_root(tree(nodes[i], {}));
       }
     }
     finish();
@@ -83,13 +74,13 @@ class Builder final : public LoadContext {
     if (path.empty()) fail("empty node path");
     const auto parts = split(path);
     if (fixup_template_root_ && parts.front() == fixup_template_root_->name()) {
-      std::vector<Node*> found;
-      collect_below(*fixup_template_root_, parts, 1, found);
+      const auto found = parts.size() == 1 ? std::vector<Node*>{fixup_template_root_}
+                                           : matching(fixup_template_root_, parts, 1);
       if (found.size() == 1) return *found.front();
       if (found.size() > 1) ambiguous(path, found.size());
     }
     if (!scene_) fail("no node at path '" + path + "' in this template");
-    const auto found = scene_->find_all_paths(path);
+    const auto found = matching(nullptr, parts, 0);
     if (found.empty()) fail("no node at path '" + path + "'");
     if (found.size() > 1) ambiguous(path, found.size());
     return *found.front();
@@ -129,6 +120,59 @@ class Builder final : public LoadContext {
     std::function<void(LoadContext&)> run;
   };
 
+  // A node's children of one name; the scene's roots are under no parent.
+  struct ChildKey {
+    const Node* parent;
+    std::string_view name;
+    bool operator==(const ChildKey&) const = default;
+  };
+  struct ChildKeyHash {
+    std::size_t operator()(const ChildKey& k) const {
+      return std::hash<const Node*>{}(k.parent) ^ (std::hash<std::string_view>{}(k.name) * 31);
+    }
+  };
+
+  // The first child of each name under each node of the file (the scene's roots under none), and
+  // how many share that name, made when the first path is resolved, once every node exists: a
+  // path is followed level by level without reading the siblings, so that resolving the
+  // references of a file takes time in proportion to the references, not to them times the nodes.
+  struct Named {
+    Node* first;
+    int count;
+  };
+  void index_children() {
+    children_by_name_.reserve(made_.size());
+    for (Node* n : made_) {
+      if (!n->parent() && !n->scene()) continue;  // a template's root is looked up by its name
+      ++children_by_name_.try_emplace({n->parent(), n->name()}, Named{n, 0}).first->second.count;
+    }
+    indexed_ = true;
+  }
+
+  // The nodes at `parts` from `from` on, below `under` (nullptr: from the scene's roots), in
+  // pre-order.
+  std::vector<Node*> matching(const Node* under, const std::vector<std::string_view>& parts, std::size_t from) {
+    if (!indexed_) index_children();
+    std::vector<Node*> level{const_cast<Node*>(under)};
+    std::vector<Node*> found;
+    for (std::size_t i = from; i < parts.size() && !level.empty(); ++i) {
+      found.clear();
+      for (const Node* n : level) {
+        const auto it = children_by_name_.find({n, parts[i]});
+        if (it == children_by_name_.end()) continue;
+        if (it->second.count == 1) {
+          found.push_back(it->second.first);
+          continue;
+        }
+        // Siblings that share a name (rare: a path to one of them is ambiguous) are read in order.
+        for (const auto& c : n ? n->children() : scene_->roots())
+          if (c->name() == parts[i]) found.push_back(c.get());
+      }
+      level.swap(found);
+    }
+    return level;
+  }
+
   void allow_keys(const Json& object, std::initializer_list<std::string_view> keys) {
     platform::allow_keys(*this, object, keys);
   }
@@ -140,12 +184,35 @@ class Builder final : public LoadContext {
   std::unique_ptr<Node> template_tree(const Json& j, const std::string& default_name) {
     template_root_ = nullptr;
     building_template_ = true;
-    auto root = node(j, default_name);
+    auto root = tree(j, default_name);
     building_template_ = false;
     template_root_ = nullptr;
     return root;
   }
 
+  // A node with everything below it. Children are added to their parent before their own children
+  // are read, so that no subtree is walked again as it grows.
+  std::unique_ptr<Node> tree(const Json& j, const std::string& default_name) {
+    auto root = node(j, default_name);
+    children(*root, j, 1);
+    return root;
+  }
+
+  void children(Node& parent, const Json& j, int level) {
+    if (!j.contains("children")) return;
+    PathScope at(*this, "children");
+    const Json& list = j["children"];
+    if (!list.is_array()) expected(*this, "an array of nodes", list);
+    if (!list.empty() && level == Node::max_depth)
+      fail("nodes nest at most " + std::to_string(Node::max_depth) + " levels deep");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PathScope in(*this, i);
+      Node& child = parent.add_child(node(list[i], {}));
+      children(child, list[i], level + 1);
+    }
+  }
+
+  // A node with its own settings and components, without its children.
   std::unique_ptr<Node> node(const Json& j, const std::string& default_name) {
     if (!j.is_object()) expected(*this, "a node object", j);
     if (j.contains("instance")) return instance(j, default_name);
@@ -215,15 +282,7 @@ class Builder final : public LoadContext {
         component(*n, list[i]);
       }
     }
-    if (j.contains("children")) {
-      PathScope at(*this, "children");
-      const Json& list = j["children"];
-      if (!list.is_array()) expected(*this, "an array of nodes", list);
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        PathScope in(*this, i);
-        n->add_child(node(list[i], {}));
-      }
-    }
+    made_.push_back(n.get());
     return n;
   }
 
@@ -259,7 +318,15 @@ class Builder final : public LoadContext {
     if (j.contains("position")) t.set_local_position(given->transform().local_position());
     if (j.contains("rotation")) t.set_local_rotation(given->transform().local_rotation());
     if (j.contains("scale")) t.set_local_scale(given->transform().local_scale());
+    // Paths resolve through the nodes the file made: the copy's stand where the stand-in stood.
+    std::erase(made_, given.get());
+    remember(*copy);
     return copy;
+  }
+
+  void remember(Node& n) {
+    made_.push_back(&n);
+    for (const auto& child : n.children()) remember(*child);
   }
 
   void component(Node& node, const Json& j) {
@@ -448,6 +515,9 @@ class Builder final : public LoadContext {
   std::vector<Fixup> fixups_;
   std::vector<std::pair<Component*, std::vector<std::string>>> created_;
   std::unordered_map<std::string, Node*> templates_;
+  std::vector<Node*> made_;
+  std::unordered_map<ChildKey, Named, ChildKeyHash> children_by_name_;
+  bool indexed_ = false;
 };
 
 }  // namespace

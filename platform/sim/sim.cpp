@@ -1,7 +1,6 @@
 #include "platform/sim/sim.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/files/json_file.h"
 #include "platform/core/scene.h"
@@ -46,16 +45,9 @@ Vec2 Sim::Phone::widget_centre(std::string_view path) const {
 
 const std::string& Sim::Phone::scene_name() const { return app_->scenes().current().name(); }
 
-Sim::Sim(double step) : step_(step) {
-  std::random_device seed;
-  data_root_ = std::filesystem::temp_directory_path() / ("rescue-ar-sim-" + std::to_string(seed()));
-}
+Sim::Sim(double step) : step_(step) {}
 
-Sim::~Sim() {
-  phones_.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(data_root_, ec);
-}
+Sim::~Sim() { phones_.clear(); }
 
 Sim::Phone& Sim::add_phone(std::string name, PhoneOptions options) {
   if (options.data_dir.empty()) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/app.h"
+#include "platform/sim/temp_folder.h"
 
 namespace platform {
 
@@ -103,7 +104,7 @@ class Sim {
  private:
   double step_;
   long long frames_ = 0;
-  std::filesystem::path data_root_;
+  TempFolder data_root_{"sim"};
   // Phones made so far: each gets a folder of its own (one App at a time uses a folder), also
   // after others were removed.
   int phones_made_ = 0;

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-struct Texture;
+class Texture;
 
 enum class TextAnchor {
   upper_left, upper_center, upper_right,

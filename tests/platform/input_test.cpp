@@ -14,6 +14,11 @@
 
 using namespace platform;
 
+namespace platform {
+// Test names and messages show the key by name.
+static void PrintTo(EditKey key, std::ostream* out) { *out << key_name(key); }
+}  // namespace platform
+
 TEST(Input, PhasesOverAPressDragRelease) {
   Input in;
   struct Frame {

@@ -144,28 +144,40 @@ TEST(Lifecycle, PauseResumeAndQuitReachActiveBehaviours) {
   EXPECT_EQ(probe_lines(phone), expected) << "c is inactive and hears nothing";
 }
 
-TEST(Lifecycle, AFailingHookIsLoggedWithItsPathAndTheNextHookRuns) {
+TEST(Lifecycle, AFailingHandlerIsLoggedWithItsPathAndTheNextOneAndTheFrameGoOn) {
   Sim sim;
   auto& phone = sim.add_phone();
+  // A tap on the button runs a handler that reads an empty reference, one that reads past its
+  // array and one that works, in that order, in the frame loop's UI step.
   phone.open_scene_json(R"({
     "nodes": [
-      {"name": "Canvas", "children": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRaycaster"}], "children": [
+        {"name": "Button", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [400, 200]}},
+          {"type": "Image"},
+          {"type": "Button", "events": {"onClick": [
+            {"node": "Canvas/Manager", "component": "Target", "handler": "UseOther"},
+            {"node": "Canvas/Manager", "component": "Target", "handler": "UseThird"},
+            {"node": "Canvas/Manager", "component": "Target", "handler": "Hit"}]}}]},
         {"name": "Manager", "components": [{"type": "Target", "fields": {"nodes": ["Canvas", "Canvas"]}}]}
       ]},
-      {"name": "After", "components": [{"type": "Probe", "fields": {"label": "after"}}]}
+      {"name": "After", "components": [{"type": "Probe", "fields": {"label": "late"}}]}
     ]
   })");
-  auto& target = phone.component<Target>("Canvas/Manager");
   sim.step();
+  phone.log().clear();
 
-  // A handler that reads an empty reference and one that reads past its array.
-  phone.app().guarded(&target, "UseOther", [&] { target.UseOther(); });
-  phone.app().guarded(&target, "UseThird", [&] { target.UseThird(); });
-  EXPECT_TRUE(phone.logged(LogLevel::error, "Target.UseOther failed on 'Canvas/Manager': empty reference to a Node"));
-  EXPECT_TRUE(phone.logged(LogLevel::error,
-                           "Target.UseThird failed on 'Canvas/Manager': index 2 is out of range for an array of 2"));
-  sim.step();
-  EXPECT_TRUE(phone.logged("after update")) << "the frame goes on";
+  sim.tap_widget(phone, "Canvas/Button");
+  const std::vector<std::string> expected = {
+      "Target.UseOther failed on 'Canvas/Manager': empty reference to a Node",
+      "Target.UseThird failed on 'Canvas/Manager': index 2 is out of range for an array of 2", "Hit"};
+  std::vector<std::string> handled;
+  for (const auto& line : phone.log().lines())
+    if (line.text.find("Target.") == 0 || line.text == "Hit") handled.push_back(line.text);
+  EXPECT_EQ(handled, expected);
+  EXPECT_TRUE(phone.logged(LogLevel::error, expected[0]));
+  EXPECT_TRUE(phone.logged(LogLevel::error, expected[1]));
+  EXPECT_EQ(phone.log().count("late update"), 2) << "both frames of the tap went on to their per-frame hooks";
 }
 
 // A behaviour whose per-frame hook reads a node that was destroyed.

@@ -212,3 +212,42 @@ TEST_F(NodeTest, CheckedArrays) {
   std::vector<int> v{1};
   EXPECT_THROW(checked_at(v, 1), IndexOutOfRange);
 }
+
+namespace {
+// A chain of `levels` nodes named n0, n1, ... from a root; the last.
+Node& chain(App& app, int levels) {
+  Node* at = nullptr;
+  for (int i = 0; i < levels; ++i) at = &app.create_node("n" + std::to_string(i), at);
+  return *at;
+}
+}  // namespace
+
+TEST_F(NodeTest, NoTreeGrowsDeeperThanTheLimitByAddingMovingOrCopying) {
+  Node& deepest = chain(app, Node::max_depth);
+  EXPECT_EQ(deepest.depth(), Node::max_depth - 1);
+  EXPECT_THROW(app.create_node("x", &deepest), Failure);
+  EXPECT_EQ(deepest.child_count(), 0);
+
+  // A two-level tree cannot go under the last-but-one node; it can under the one above.
+  Node& pair = app.create_node("Pair");
+  app.create_node("Below", &pair);
+  Node& last_but_one = *deepest.parent();
+  try {
+    pair.set_parent(&last_but_one);
+    FAIL() << "moved";
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("its tree would be 257 levels deep, and a tree has at most 256"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(pair.parent(), nullptr) << "the refused move leaves the node where it was";
+  EXPECT_EQ(pair.depth(), 0);
+  EXPECT_THROW(app.instantiate(pair, {}, identity_rotation(), &last_but_one), Failure);
+  EXPECT_EQ(last_but_one.child_count(), 1) << "nothing of the refused copy is added";
+
+  Node& room_for_two = *last_but_one.parent();
+  pair.set_parent(&room_for_two);
+  EXPECT_EQ(pair.find_child("Below")->depth(), Node::max_depth - 1) << "depths follow a move";
+  Node& copy = app.instantiate(pair, {}, identity_rotation(), &room_for_two);
+  EXPECT_EQ(copy.find_child("Below")->depth(), Node::max_depth - 1);
+}

@@ -44,6 +44,7 @@
 #include "platform/services/paths.h"
 #include "platform/services/settings.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/temp_folder.h"
 
 extern char** environ;
 
@@ -52,26 +53,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
+// A folder of the test's own, with the store's file in it.
+class TempDir : public TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "rescue-ar-prefs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path store() const { return path_ / "preferences.sqlite"; }
-
- private:
-  fs::path path_;
+  TempDir() : TempFolder("prefs") {}
+  fs::path store() const { return path() / "preferences.sqlite"; }
 };
 
 std::string read_bytes(const fs::path& file) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 
 #include "platform/core/failure.h"
@@ -20,6 +19,7 @@
 #include "platform/render/render_backend.h"
 #include "headless_run.h"
 #include "platform/runner/headless.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -87,8 +87,8 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
 }
 
 TEST(Runner, MakesTheDataFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-runner-test" / "data";
-  std::filesystem::remove_all(dir.parent_path());
+  const TempFolder scratch("runner-data");
+  const auto dir = scratch / "data";
   EXPECT_EQ(run({"--data-dir", dir.string()}).status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   const auto file = dir / "plain-file";
@@ -96,23 +96,22 @@ TEST(Runner, MakesTheDataFolder) {
   const Outcome r = run({"--data-dir", file.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot use the data folder"), std::string::npos) << r.err;
-  std::filesystem::remove_all(dir.parent_path());
 }
 
 TEST(Runner, KeepsThePreferenceStoreInTheDataFolderAcrossRuns) {
-  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-runner-store";
-  std::filesystem::remove_all(dir);
+  const TempFolder scratch("runner-store");
+  const auto dir = scratch / "data";
   const std::vector<std::string> args = {"--data-dir", dir.string(), "--scene-file", kData + "/scenes/run_counter.json"};
   const Outcome first = run(args);
   EXPECT_NE(first.err.find("info: run 1"), std::string::npos) << first.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "preferences.sqlite"));
   const Outcome second = run(args);
   EXPECT_NE(second.err.find("info: run 2"), std::string::npos) << second.err;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, TheExecutableRunsHeadless) {
-  const auto out = std::filesystem::temp_directory_path() / "rescue-ar-runner-exe.txt";
+  const TempFolder scratch("runner-exe");
+  const auto out = scratch / "out.txt";
   // The real trainer, on the app's own resources rather than the suite's.
   const std::string command = std::string("env -u RESCUE_AR_RESOURCES '") + RESCUE_AR_BINARY + "' --headless --frames 10 >'" + out.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
@@ -120,27 +119,12 @@ TEST(Runner, TheExecutableRunsHeadless) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("ran 10 frames"), std::string::npos) << text.str();
-  const std::string windowless = std::string("'") + RESCUE_AR_BINARY + "' >/dev/null 2>&1";
+  // Without --headless it wants a window: with no display to open one on, it refuses.
+  const std::string windowless = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + RESCUE_AR_BINARY + "' >/dev/null 2>&1";
   EXPECT_NE(std::system(windowless.c_str()), 0);
-  std::filesystem::remove(out);
 }
 
 namespace {
-
-// A fresh folder for a test's files, removed afterwards; its own for each run, as other builds of
-// the tree may run the same tests at the same time.
-struct Scratch {
-  std::filesystem::path path;
-  explicit Scratch(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 Json screen_of(const std::string& dump) { return read_json_file(dump).at("screen"); }
 
@@ -176,7 +160,7 @@ TEST(Runner, BadValuesOfTheNewerFlagsAreRefusedWithUsage) {
 }
 
 TEST(Runner, SizeWiderThanHighHoldsThePhoneInLandscape) {
-  Scratch dir("rescue-ar-runner-size");
+  TempFolder dir("runner-size");
   struct Case {
     const char* size;
     int width, height, orientation;
@@ -201,7 +185,7 @@ TEST(Runner, SizeWiderThanHighHoldsThePhoneInLandscape) {
 }
 
 TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
-  Scratch dir("rescue-ar-runner-shots");
+  TempFolder dir("runner-shots");
   // Three frames of 0.1 s in landscape (300 x 200), then three in portrait (200 x 300): the
   // picture's size tells which frame it shows.
   struct Case {
@@ -244,14 +228,14 @@ TEST(Runner, ScreenshotsOfTheLastFrameOrOfTheFrameAtAGameTime) {
 
   const Outcome nowhere = run({"--data-dir", dir / "data", "--screenshot", dir / "no/shot.png"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + dir / "no" + "' to write into"), std::string::npos)
+  EXPECT_NE(nowhere.err.find("--screenshot: no folder '" + (dir / "no").string() + "' to write into"), std::string::npos)
       << nowhere.err;
 }
 
 // Game time is frames times step, not a sum of steps (300 steps of 1/60 s add up to 5 less
 // 1.2e-14).
 TEST(Runner, TheDumpShowsGameTimeAsFramesTimesStep) {
-  Scratch dir("rescue-ar-runner-time");
+  TempFolder dir("runner-time");
   struct Case {
     const char* frames;
     const char* dt;
@@ -270,7 +254,7 @@ TEST(Runner, TheDumpShowsGameTimeAsFramesTimesStep) {
 }
 
 TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {
-  Scratch dir("rescue-ar-runner-room");
+  TempFolder dir("runner-room");
   const std::string broken = dir / "room.json";
   std::ofstream(broken) << R"({"name": "hall", "floor": {"size": [10, -1]}})";
   const Outcome r = run({"--data-dir", dir / "data", "--room", broken, "--frames", "5"});
@@ -288,7 +272,7 @@ TEST(Runner, ARoomFileThatCannotBeUsedIsRefusedAtStart) {
 }
 
 TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
-  Scratch dir("rescue-ar-runner-renderer");
+  TempFolder dir("runner-renderer");
   const RendererFactory no_gl = []() -> std::unique_ptr<RenderBackend> { throw Failure("no EGL display"); };
   auto run_without = [&](std::vector<std::string> args) {
     std::ostringstream out, err;
@@ -303,7 +287,7 @@ TEST(Runner, WithoutARendererOnlyScreenshotsAreRefused) {
   EXPECT_NE(plain.out.find("ran 2 frames"), std::string::npos);
 
   const std::string script = dir / "shoot.json";
-  std::ofstream(script) << R"({"steps": [{"screenshot": ")" + dir / "a.png" + R"("}]})";
+  std::ofstream(script) << R"({"steps": [{"screenshot": ")" + (dir / "a.png").string() + R"("}]})";
   for (const auto& args : {std::vector<std::string>{"--screenshot", dir / "b.png"}, std::vector<std::string>{"--script", script}}) {
     const Outcome r = run_without(args);
     EXPECT_EQ(r.status, 1) << args[0];
@@ -385,8 +369,8 @@ TEST(Runner, TheWindowAnswersHelpAndVersionWithoutADisplay) {
 }
 
 TEST(Runner, CommandLinesThatCannotBeMeantAreRefusedNamingTheProblem) {
-  Scratch dir("rescue-ar-runner-meant");
-  const std::string script = dir / "script.json";
+  TempFolder dir("runner-meant");
+  const std::string script = (dir / "script.json").string();
   std::ofstream(script) << R"({"steps": []})";
   struct Case {
     std::vector<std::string> args;
@@ -395,18 +379,18 @@ TEST(Runner, CommandLinesThatCannotBeMeantAreRefusedNamingTheProblem) {
   const Case cases[] = {
       {{"--frames", "2", "--frames", "3"}, "--frames is given twice; give it once"},
       {{"--frames=2", "--frames", "2"}, "--frames is given twice"},
-      {{"--dump", dir / "a.json", "--size", "10x10", "--dump=" + dir / "b.json"}, "--dump is given twice"},
+      {{"--dump", (dir / "a.json").string(), "--size", "10x10", "--dump=" + (dir / "b.json").string()}, "--dump is given twice"},
       {{"--data-dir", ""}, "--data-dir needs a folder name"},
       {{"--data-dir="}, "--data-dir needs a folder name"},
       {{"--scene-file", ""}, "--scene-file needs a file name"},
       {{"--script="}, "--script needs a file name"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--help=me"}, "--help takes no value"},
-      {{"--screenshot", dir / "same", "--dump", dir / "same"},
-       "--screenshot and --dump name the same file '" + dir / "same" + "'; give each its own"},
-      {{"--screenshot", dir / "x/../same", "--dump", dir / "same"}, "--screenshot and --dump name the same file"},
+      {{"--screenshot", (dir / "same").string(), "--dump", (dir / "same").string()},
+       "--screenshot and --dump name the same file '" + (dir / "same").string() + "'; give each its own"},
+      {{"--screenshot", (dir / "x/../same").string(), "--dump", (dir / "same").string()}, "--screenshot and --dump name the same file"},
       {{"--script", script, "--dump", script}, "--dump names the file that --script reads ('" + script + "')"},
-      {{"--room", dir / "room.json", "--screenshot", dir / "room.json"}, "--screenshot names the file that --room reads"},
+      {{"--room", (dir / "room.json").string(), "--screenshot", (dir / "room.json").string()}, "--screenshot names the file that --room reads"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);
@@ -430,8 +414,8 @@ bool can_make_a_file_in(const std::filesystem::path& folder) {
 
 // A folder that takes no new file: one without write permission, or, for root, whom permissions
 // do not stop, /sys (sysfs makes no files). Empty when there is none.
-std::string unwritable_folder(const Scratch& dir) {
-  const auto locked = dir.path / "locked";
+std::string unwritable_folder(const TempFolder& dir) {
+  const auto locked = dir.path() / "locked";
   std::filesystem::create_directories(locked);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (!can_make_a_file_in(locked)) return locked.string();
@@ -442,10 +426,10 @@ std::string unwritable_folder(const Scratch& dir) {
 }  // namespace
 
 TEST(Runner, FoldersThatCannotBeWrittenAreNamedWithTheirReasonBeforeTheFirstFrame) {
-  Scratch dir("rescue-ar-runner-locked");
+  TempFolder dir("runner-locked");
   const std::string locked = unwritable_folder(dir);
   if (locked.empty()) GTEST_SKIP() << "no folder here refuses a new file";
-  const std::string shoot = dir / "shoot.json";
+  const std::string shoot = (dir / "shoot.json").string();
   std::ofstream(shoot) << R"({"steps": [{"wait": {"frames": 1}}, {"screenshot": ")" + locked + R"(/a.png"}]})";
   struct Case {
     std::vector<std::string> args;
@@ -453,10 +437,10 @@ TEST(Runner, FoldersThatCannotBeWrittenAreNamedWithTheirReasonBeforeTheFirstFram
   };
   const Case cases[] = {
       {{"--data-dir", locked}, "cannot use the data folder '" + locked + "': cannot write into it: "},
-      {{"--data-dir", dir / "data", "--screenshot", locked + "/shot.png"},
+      {{"--data-dir", (dir / "data").string(), "--screenshot", locked + "/shot.png"},
        "--screenshot: cannot write into the folder '" + locked + "': "},
-      {{"--data-dir", dir / "data", "--dump", locked + "/state.json"}, "--dump: cannot write into the folder '" + locked + "': "},
-      {{"--data-dir", dir / "data", "--script", shoot},
+      {{"--data-dir", (dir / "data").string(), "--dump", locked + "/state.json"}, "--dump: cannot write into the folder '" + locked + "': "},
+      {{"--data-dir", (dir / "data").string(), "--script", shoot},
        shoot + ": at /steps/1/screenshot: cannot write into the folder '" + locked + "': "},
   };
   for (const auto& c : cases) {
@@ -466,14 +450,14 @@ TEST(Runner, FoldersThatCannotBeWrittenAreNamedWithTheirReasonBeforeTheFirstFram
     EXPECT_EQ(r.err.find("Loaded scene"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  std::filesystem::permissions(dir.path / "locked", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(Runner, OnlyRegularInputFilesOfASaneSizeAreRead) {
-  Scratch dir("rescue-ar-runner-inputs");
-  const std::string pipe = dir / "pipe.json";
+  TempFolder dir("runner-inputs");
+  const std::string pipe = (dir / "pipe.json").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const std::string big = dir / "big.json";
+  const std::string big = (dir / "big.json").string();
   std::ofstream(big) << "{";
   std::filesystem::resize_file(big, kMaxInputBytes + 1);
   struct Case {
@@ -484,13 +468,13 @@ TEST(Runner, OnlyRegularInputFilesOfASaneSizeAreRead) {
       {{"--scene-file", "/dev/zero"}, "/dev/zero: is a character device, not a regular file"},
       {{"--scene-file", pipe}, pipe + ": is a named pipe, not a regular file"},
       {{"--scene-file", big}, big + ": is larger than 64 MiB, more than an input file may be"},
-      {{"--scene-file", dir.path.string()}, dir.path.string() + ": is a folder, not a file"},
+      {{"--scene-file", dir.path().string()}, dir.path().string() + ": is a folder, not a file"},
       {{"--script", pipe}, pipe + ": is a named pipe, not a regular file"},
       {{"--room", "/dev/zero"}, "/dev/zero: is a character device, not a regular file"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--data-dir", dir / "data"});
+    args.insert(args.end(), {"--data-dir", (dir / "data").string()});
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 1) << c.message;
     EXPECT_NE(r.err.find("rescue-ar: " + c.message), std::string::npos) << r.err;
@@ -519,16 +503,16 @@ struct ScopedEnv {
 }  // namespace
 
 TEST(Runner, SettingsCatalogueAndTemplateFilesAreReadOnlyWhenRegular) {
-  Scratch dir("rescue-ar-runner-pipes");
+  TempFolder dir("runner-pipes");
   // A settings file that is a named pipe is reported and the defaults apply.
-  Scratch config("rescue-ar-runner-config");
-  std::filesystem::create_directories(config.path / "rescue-ar");
+  TempFolder config("runner-config");
+  std::filesystem::create_directories(config.path() / "rescue-ar");
   ASSERT_EQ(::mkfifo((config / "rescue-ar/settings.conf").c_str(), 0600), 0);
   {
-    const ScopedEnv home("XDG_CONFIG_HOME", config.path.string());
-    const Outcome r = run({"--data-dir", dir / "data"});
+    const ScopedEnv home("XDG_CONFIG_HOME", config.path().string());
+    const Outcome r = run({"--data-dir", (dir / "data").string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("error: " + config / "rescue-ar/settings.conf" +
+    EXPECT_NE(r.err.find("error: " + (config / "rescue-ar/settings.conf").string() +
                          ": is a named pipe, not a regular file; the default settings are used"),
               std::string::npos)
         << r.err;
@@ -536,23 +520,23 @@ TEST(Runner, SettingsCatalogueAndTemplateFilesAreReadOnlyWhenRegular) {
 
   // Resources whose catalogue is a named pipe, and resources whose scene takes a template file
   // that is one.
-  Scratch pipes("rescue-ar-runner-catalogue");
-  std::filesystem::create_directories(pipes.path / "scenes");
+  TempFolder pipes("runner-catalogue");
+  std::filesystem::create_directories(pipes.path() / "scenes");
   ASSERT_EQ(::mkfifo((pipes / "scenes/catalogue.json").c_str(), 0600), 0);
-  Scratch templates("rescue-ar-runner-templates");
-  std::filesystem::create_directories(templates.path / "scenes");
-  std::filesystem::create_directories(templates.path / "templates");
+  TempFolder templates("runner-templates");
+  std::filesystem::create_directories(templates.path() / "scenes");
+  std::filesystem::create_directories(templates.path() / "templates");
   std::ofstream(templates / "scenes/catalogue.json") << R"({"scenes": [{"name": "spawner", "file": "spawner.json"}]})";
   std::ofstream(templates / "scenes/spawner.json")
       << R"({"nodes": [{"name": "Spawner", "components": [{"type": "Target", "fields": {"spawn": {"template_file": "templates/dot.json"}}}]}]})";
   ASSERT_EQ(::mkfifo((templates / "templates/dot.json").c_str(), 0600), 0);
   const std::pair<std::string, std::string> cases[] = {
-      {pipes.path.string(), pipes / "scenes/catalogue.json: is a named pipe, not a regular file"},
-      {templates.path.string(), templates / "templates/dot.json: is a named pipe, not a regular file"},
+      {pipes.path().string(), (pipes / "scenes/catalogue.json: is a named pipe, not a regular file").string()},
+      {templates.path().string(), (templates / "templates/dot.json: is a named pipe, not a regular file").string()},
   };
   for (const auto& [resources, message] : cases) {
     const ScopedEnv env("RESCUE_AR_RESOURCES", resources);
-    const Outcome r = run({"--data-dir", dir / "data", "--room", kData + "/rooms/room.json"});
+    const Outcome r = run({"--data-dir", (dir / "data").string(), "--room", kData + "/rooms/room.json"});
     EXPECT_EQ(r.status, 1) << message;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err << r.out;
   }

@@ -263,12 +263,25 @@ TEST_F(SceneFileTest, AnInstanceThatLoopsOrOverridesBadlyIsRefusedWithItsPlace) 
   }
 }
 
+TEST_F(SceneFileTest, APathGoesThroughEveryNodeOfEachNameOnTheWay) {
+  // Two siblings share a name; only the second has the child the path names.
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "Twin", "children": [{"name": "Other"}]},
+    {"name": "Twin", "children": [{"name": "Only"}]},
+    {"name": "A", "components": [{"type": "Target", "fields": {"other": "Twin/Only"}}]}
+  ]})");
+  const Node& second_twin = *phone.app().scenes().current().roots()[1];
+  EXPECT_EQ(phone.component<Target>("A").other.try_get(), second_twin.find_child("Only"));
+}
+
 struct BadFile {
   const char* label;
   const char* json;
   const char* where;
   const char* message;
 };
+
+static void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.label << ": " << bad.where; }
 
 class RefusedFile : public ::testing::TestWithParam<BadFile> {};
 
@@ -394,3 +407,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 #undef PROBE
+
+namespace {
+// A scene of one chain of `levels` nodes, each the only child of the one before.
+std::string nested_scene(int levels) {
+  std::string text = R"({"nodes": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+}  // namespace
+
+TEST_F(SceneFileTest, NodesNestUpToTheLimitAndNoDeeper) {
+  phone.open_scene_json(nested_scene(Node::max_depth), "deepest");
+  std::string path = "n";
+  for (int i = 1; i < Node::max_depth; ++i) path += "/n";
+  EXPECT_EQ(phone.node(path).depth(), Node::max_depth - 1);
+
+  std::string where = "deeper.json: at /nodes/0";
+  for (int i = 1; i < Node::max_depth; ++i) where += "/children/0";
+  try {
+    phone.open_scene_json(nested_scene(Node::max_depth + 1), "deeper");
+    FAIL() << "a tree one level too deep was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), where + "/children: nodes nest at most 256 levels deep");
+  }
+  try {
+    phone.open_scene_json(nested_scene(30000), "deepest_by_far");
+    FAIL() << "a tree far too deep was read";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("deepest_by_far.json: line 1, column "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("nested more than 1000 arrays and objects deep"), std::string::npos);
+  }
+  EXPECT_EQ(phone.scene_name(), "deepest") << "the current scene stays";
+}

@@ -8,6 +8,7 @@
 #include "engine_test_types.h"
 #include "platform/core/scene.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -127,8 +128,7 @@ TEST_F(SceneManagerTest, AQuitAskedForInTheSameFrameAsALoadWins) {
 }
 
 TEST(Catalogue, RefusesMalformedFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / "rescue-ar-catalogue-test";
-  std::filesystem::create_directories(dir);
+  const TempFolder dir("catalogue");
   struct Case {
     const char* text;
     const char* message;
@@ -152,5 +152,4 @@ TEST(Catalogue, RefusesMalformedFiles) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  std::filesystem::remove_all(dir);
 }

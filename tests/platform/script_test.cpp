@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -29,26 +29,6 @@ namespace {
 
 const std::string kData = RESCUE_AR_TEST_DATA;
 const std::string kForm = kData + "/scenes/form.json";
-
-// A fresh folder for a test's files, removed afterwards.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device seed;
-    path = std::filesystem::temp_directory_path() / ("rescue-ar-script-" + std::to_string(seed()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string file(const std::string& name, const std::string& text) const {
-    const auto f = path / name;
-    std::ofstream(f, std::ios::binary) << text;
-    return f.string();
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 Script inline_script(const std::string& text) { return Script::parse(parse_json(text, "inline.json"), "inline.json"); }
 
@@ -182,9 +162,9 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
       {R"({"steps": [{"kill": {"now": true}}]})", "at /steps/0/kill/now: unknown key 'now'"},
       {R"({"steps": [{"kill": 1}]})", "at /steps/0/kill: expected an object, got an integer"},
   };
-  TempDir dir;
+  TempFolder dir("script");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const std::string file = dir.file("case-" + std::to_string(i) + ".json", cases[i].text);
+    const std::string file = dir.write("case-" + std::to_string(i) + ".json", cases[i].text);
     try {
       Script::load(file);
       ADD_FAILURE() << "accepted: " << cases[i].text;
@@ -453,9 +433,9 @@ TEST_F(FormTest, FaultsThatShowOnlyWhenAStepPlaysNameTheStep) {
   EXPECT_THROW(too_wide.play_to_end(), FileError);
 
   // Output folders are checked before anything plays.
-  TempDir dir;
+  TempFolder dir("script");
   PlayOptions options;
-  options.output_dir = dir.path;
+  options.output_dir = dir.path();
   try {
     ScriptPlayer nowhere(phone.app(), inline_script(R"({"steps": [{"dump": "a.json"}, {"screenshot": "no/shot.png"}]})"),
                          options);
@@ -467,9 +447,9 @@ TEST_F(FormTest, FaultsThatShowOnlyWhenAStepPlaysNameTheStep) {
 }
 
 TEST_F(FormTest, ScreenshotAndDumpStepsWriteWhereThePlayerIsTold) {
-  TempDir dir;
+  TempFolder dir("script");
   PlayOptions options;
-  options.output_dir = dir.path;
+  options.output_dir = dir.path();
   ScriptPlayer player(phone.app(), Script::load(kData + "/scripts/outputs.json"), options);
   player.play_to_end();
   const Texture shot = read_png(dir / "shot.png");
@@ -552,7 +532,7 @@ TEST_F(FormTest, ADumpFileIsValidJsonWhateverTheBytes) {
   sim.step();
   phone.prefs().set_string("\xc3\x28", "\xa0\xa1");
   phone.node("Canvas/Title").set_name("T\xff");
-  TempDir dir;
+  TempFolder dir("script");
   write_state(phone.app(), {}, dir / "state.json");
   const Json dump = read_dump(dir / "state.json");
   EXPECT_EQ(dumped_node(dump, "Canvas/T\xEF\xBF\xBD")["name"], "T\xEF\xBF\xBD");
@@ -563,7 +543,7 @@ TEST_F(FormTest, ADumpFileIsValidJsonWhateverTheBytes) {
 // --- Through the runner --------------------------------------------------------------------------
 
 TEST(ScriptRunner, AScriptWhoseExpectsHoldExitsZero) {
-  TempDir dir;
+  TempFolder dir("script");
   const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--script", kData + "/scripts/form.json"});
   EXPECT_EQ(r.status, 0) << r.err;
   // The script's own frames: 1 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1; --frames (1) is shorter.
@@ -574,7 +554,7 @@ TEST(ScriptRunner, AScriptWhoseExpectsHoldExitsZero) {
 
 TEST(ScriptRunner, TapsOnNodesHitThemAtEveryPhoneSizeAndInLandscape) {
   for (const char* size : {"720x1280", "1440x3120", "540x1170", "1280x720", "3120x1440"}) {
-    TempDir dir;
+    TempFolder dir("script");
     const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--size", size, "--script",
                            kData + "/scripts/form.json"});
     EXPECT_EQ(r.status, 0) << size << ": " << r.err;
@@ -583,7 +563,7 @@ TEST(ScriptRunner, TapsOnNodesHitThemAtEveryPhoneSizeAndInLandscape) {
 }
 
 TEST(ScriptRunner, FramesLongerThanTheScriptRunOn) {
-  TempDir dir;
+  TempFolder dir("script");
   const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--frames", "40", "--script",
                          kData + "/scripts/form.json"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -591,7 +571,7 @@ TEST(ScriptRunner, FramesLongerThanTheScriptRunOn) {
 }
 
 TEST(ScriptRunner, FailedExpectsAreAllReportedAndTheRunGoesOn) {
-  TempDir dir;
+  TempFolder dir("script");
   const std::string script = kData + "/scripts/failing_expects.json";
   const Outcome r = run({"--data-dir", dir / "data", "--scene-file", kForm, "--script", script});
   EXPECT_EQ(r.status, 3) << r.err;
@@ -612,7 +592,7 @@ TEST(ScriptRunner, FailedExpectsAreAllReportedAndTheRunGoesOn) {
 }
 
 TEST(ScriptRunner, ScriptsThatCannotBeUsedAreRefused) {
-  TempDir dir;
+  TempFolder dir("script");
   struct Case {
     std::string script;
     std::string message;
@@ -624,7 +604,7 @@ TEST(ScriptRunner, ScriptsThatCannotBeUsedAreRefused) {
        kData + "/scripts/malformed.json: at /steps/1/tap: give one of node, pixels, fraction, not both node and pixels",
        false},
       {kData + "/scripts/none.json", kData + "/scripts/none.json: cannot open", false},
-      {dir.file("nowhere.json", R"({"steps": [{"dump": "no/such/folder/state.json"}]})"),
+      {dir.write("nowhere.json", R"({"steps": [{"dump": "no/such/folder/state.json"}]})"),
        dir / "nowhere.json: at /steps/0/dump: no folder 'no/such/folder' to write into", false},
       {kData + "/scripts/missing_node.json",
        kData + "/scripts/missing_node.json: at /steps/1/tap/node: no node at 'Canvas/Panel/Cancel' in scene 'form'; "
@@ -643,7 +623,7 @@ TEST(ScriptRunner, ScriptsThatCannotBeUsedAreRefused) {
 }
 
 TEST(ScriptRunner, TheDumpFlagWritesTheStateAfterTheLastFrame) {
-  TempDir dir;
+  TempFolder dir("script");
   // A store from an earlier run, with a key that is not UTF-8.
   const std::string awkward = "k\xff/\"y\"";
   {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "platform/core/behaviour.h"
 #include "platform/files/registration.h"
 #include "platform/sim/sim.h"
@@ -49,6 +52,17 @@ class Timer : public Behaviour {
     co_await wait_seconds(seconds);
     throw Failure("the step failed");
   }
+  // Writes to the log, which outlives the behaviour.
+  Sequence log_every_frame() {
+    while (true) {
+      app().log().info("tick");
+      co_await next_frame();
+    }
+  }
+  Sequence wait_then_log(double seconds) {
+    co_await wait_seconds(seconds);
+    app().log().info("waited");
+  }
   void Later() { mark("called later"); }
 
   const Mark* find(const std::string& what) const {
@@ -91,7 +105,14 @@ TEST_P(WaitResumes, OnTheFirstFrameAtOrPastTheWait) {
   EXPECT_LT(previous, start + 3.0) << "it did not resume on an earlier frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7));
+INSTANTIATE_TEST_SUITE_P(Steps, WaitResumes, ::testing::Values(1.0 / 60.0, 0.0166, 0.1, 0.25, 0.7),
+                         [](const auto& info) {
+                           std::ostringstream name;
+                           name << "step_" << info.param;
+                           std::string s = name.str();
+                           std::replace(s.begin(), s.end(), '.', '_');
+                           return s;
+                         });
 
 // Waits of whole seconds at 60 frames a second resume on the frame that lands on them, wherever
 // they start: a game time summed step by step falls short and resumes a frame late.
@@ -218,11 +239,16 @@ TEST_F(SequenceTest, OneFrameAndEndOfFrame) {
 }
 
 TEST_F(SequenceTest, EndsWithItsBehaviourWhenTheNodeIsDestroyed) {
-  timer.start_sequence("wait", timer.wait_then_mark(1.0, "done"));
-  EXPECT_EQ(phone.app().scheduler().running_count(), 1);
+  timer.start_sequence("ticks", timer.log_every_frame());
+  timer.start_sequence("wait", timer.wait_then_log(1.0));
   phone.app().destroy(node);
-  sim.step_seconds(2.0);
+  EXPECT_EQ(phone.app().scheduler().running_count(), 2) << "a destroy is a request for the end of the frame";
+  sim.step();
+  EXPECT_EQ(phone.log().count("tick"), 2) << "the sequence ran in the frame of the destroy";
   EXPECT_EQ(phone.app().scheduler().running_count(), 0);
+  sim.step_seconds(2.0);
+  EXPECT_EQ(phone.log().count("tick"), 2) << "and in no frame after it";
+  EXPECT_FALSE(phone.logged("waited")) << "the wait it was in never ends";
   EXPECT_FALSE(phone.logged(LogLevel::error, ""));
 }
 

@@ -14,25 +14,11 @@
 #include "platform/services/resources.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
 namespace {
-
-struct TempDir {
-  std::filesystem::path path;
-  explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / name) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path write(const std::string& name, const std::string& bytes) const {
-    const auto file = path / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-};
 
 }  // namespace
 
@@ -59,11 +45,11 @@ TEST(Screen, OrientationSwapsTheSizeAndTurnsTheSafeArea) {
 }
 
 TEST(Resources, TextByPathWithoutItsExtensionAndWithoutABom) {
-  TempDir dir("rescue-ar-resources-test");
+  TempFolder dir("resources-test");
   dir.write("Languages/en.txt", "\xEF\xBB\xBFtitle=Main menu\n");
   dir.write("Localization.csv", "Key,English\n");
   dir.write("plain", "x");
-  Resources resources(dir.path);
+  Resources resources(dir.path());
   EXPECT_EQ(resources.text("Languages/en"), "title=Main menu\n");
   EXPECT_EQ(resources.text("Languages/en.txt"), "title=Main menu\n");
   EXPECT_EQ(resources.text("Localization"), "Key,English\n");
@@ -76,7 +62,7 @@ TEST(Resources, TextByPathWithoutItsExtensionAndWithoutABom) {
 }
 
 TEST(Settings, DefaultsThenTheFileThenTheEnvironment) {
-  TempDir dir("rescue-ar-settings-test");
+  TempFolder dir("settings-test");
   Log log;
   auto capture = std::make_shared<LogCapture>();
   log.add_sink(capture);
@@ -100,7 +86,7 @@ TEST(Settings, DefaultsThenTheFileThenTheEnvironment) {
 }
 
 TEST(Settings, AMalformedFileIsReportedWithItsLineAndNotUsed) {
-  TempDir dir("rescue-ar-settings-bad");
+  TempFolder dir("settings-bad");
   const std::vector<SettingDefinition> definitions = {{"server", "default-server", false, ""}, {"room.pin", "", true, ""}};
   struct Case {
     const char* text;
@@ -126,17 +112,17 @@ TEST(Settings, AMalformedFileIsReportedWithItsLineAndNotUsed) {
 }
 
 TEST(Log, LevelsReachEverySinkAndAFile) {
-  TempDir dir("rescue-ar-log-test");
+  TempFolder dir("log-test");
   Log log;
   auto capture = std::make_shared<LogCapture>();
   log.add_sink(capture);
-  log.add_sink(std::make_shared<FileSink>(dir.path / "run.log"));
+  log.add_sink(std::make_shared<FileSink>(dir.path() / "run.log"));
   log.info("one");
   log.warning("two");
   log.error("three");
   EXPECT_TRUE(capture->contains(LogLevel::warning, "two"));
   EXPECT_FALSE(capture->contains(LogLevel::error, "two"));
-  std::ifstream in(dir.path / "run.log");
+  std::ifstream in(dir.path() / "run.log");
   std::string a, b, c;
   std::getline(in, a);
   std::getline(in, b);
@@ -144,7 +130,7 @@ TEST(Log, LevelsReachEverySinkAndAFile) {
   EXPECT_NE(a.find("info: one"), std::string::npos);
   EXPECT_NE(b.find("warning: two"), std::string::npos);
   EXPECT_NE(c.find("error: three"), std::string::npos);
-  EXPECT_THROW(FileSink(dir.path / "missing-folder" / "x.log"), FileError);
+  EXPECT_THROW(FileSink(dir.path() / "missing-folder" / "x.log"), FileError);
 }
 
 TEST(Room, TheShippedRoomReadsAndBadRoomsNameThePlace) {

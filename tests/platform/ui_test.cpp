@@ -411,6 +411,8 @@ struct TextCalls : CanvasDrawing {
   CanvasDrawing& over() override { return *this; }
 };
 
+void PrintTo(const PhoneScreen& s, std::ostream* out) { *out << s.name << " " << s.width << "x" << s.height; }
+
 struct UiAtEverySize : UiTest, ::testing::WithParamInterface<PhoneScreen> {
   void SetUp() override {
     UiTest::SetUp();

@@ -71,6 +71,8 @@ struct Restoration {
   std::vector<std::string> lines;
 };
 
+static void PrintTo(const Restoration& r, std::ostream* out) { *out << r.label << " in " << r.scene; }
+
 class Restores : public TutorialScene, public ::testing::WithParamInterface<Restoration> {};
 
 TEST_P(Restores, TheShownHintsFromTheStoredKeys) {

@@ -65,11 +65,24 @@ TEST_F(RenderTest, ARedBoxInFrontOfTheCameraShowsRedAtItsProjectedCentre) {
   const Texture p = screen();
   ASSERT_EQ(p.width, 270);
   ASSERT_EQ(p.height, 585);
-  const Vec3 centre = camera.world_to_screen(box.transform().position());
-  const Pixel red = at(p, static_cast<int>(centre.x), static_cast<int>(centre.y));
+  // Where the box's centre lands, from the field of view alone: the camera at the origin looks
+  // along -z and sees 60 degrees from the picture's bottom to its top, so 4 m in front of it the
+  // picture's top edge is tan(30 degrees) * 4 = 2.309 m above the middle, and its side edge
+  // 2.309 * 270 / 585 = 1.066 m beside it. The box's centre, 0.6 m right and 0.3 m up, is at
+  // (1 + 0.6 / 1.066) * 270 / 2 = 211 and (1 + 0.3 / 2.309) * 585 / 2 = 330.5 pixels.
+  const int x = 211, y = 330;
+  const Vec3 projected = camera.world_to_screen(box.transform().position());
+  EXPECT_NEAR(projected.x, 211.0f, 0.5f) << "the camera's own projection agrees";
+  EXPECT_NEAR(projected.y, 330.5f, 0.5f);
+  const Pixel red = at(p, x, y);
   EXPECT_GT(red.r, 100);
   EXPECT_LT(red.g, 40);
   EXPECT_LT(red.b, 40);
+  // The box, 1 m wide, spans 0.5 / 1.066 * 135 = 63 pixels either side of its centre: as far to
+  // the left of the picture's middle, there is none of it.
+  const Pixel mirrored = at(p, 270 - x, y);
+  EXPECT_EQ(mirrored.b, 255) << "the box is right of the middle, not anywhere";
+  EXPECT_EQ(mirrored.r, 0);
   const Pixel corner = at(p, 5, 5);
   EXPECT_EQ(corner.b, 255) << "the background elsewhere";
   EXPECT_EQ(corner.r, 0);

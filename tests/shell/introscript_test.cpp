@@ -27,6 +27,8 @@ struct LayoutCase {
   const char* logged;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.label; }
+
 class IntroLayout : public Intro, public ::testing::WithParamInterface<LayoutCase> {};
 
 }  // namespace

@@ -48,6 +48,10 @@ struct Load {
   int build_index;
 };
 
+void PrintTo(const Load& l, std::ostream* out) {
+  *out << l.component << "." << l.handler << " loads " << l.scene << " (build index " << l.build_index << ")";
+}
+
 class Loads : public ::testing::TestWithParam<Load> {};
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/files/image_file.h"
 #include "platform/runner/headless.h"
+#include "platform/sim/temp_folder.h"
 
 using namespace platform;
 
@@ -28,19 +29,6 @@ Pixel at(const Texture& p, int x, int y_from_bottom) {
   return {p.bgra[i + 2], p.bgra[i + 1], p.bgra[i]};
 }
 
-struct Scratch {
-  std::filesystem::path dir;
-  explicit Scratch(const std::string& name) : dir(std::filesystem::temp_directory_path() / name) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::string file(const std::string& name, const std::string& text = {}) const {
-    if (!text.empty()) std::ofstream(dir / name) << text;
-    return (dir / name).string();
-  }
-};
-
 int run_trainer(const std::string& args) {
   return std::system((std::string("'") + RESCUE_AR_BINARY + "' " + args).c_str());
 }
@@ -48,26 +36,26 @@ int run_trainer(const std::string& args) {
 }  // namespace
 
 TEST(Start, TheIntroLeadsToTheMainMenu) {
-  Scratch s("rescue-ar-start");
+  TempFolder s("start");
   std::ostringstream out, err;
-  ASSERT_EQ(run_headless({"--frames", "400", "--dt", "0.0166", "--data-dir", s.file("data"), "--dump", s.file("state.json")},
+  ASSERT_EQ(run_headless({"--frames", "400", "--dt", "0.0166", "--data-dir", (s / "data").string(), "--dump", (s / "state.json").string()},
                          out, err),
             0)
       << err.str();
   EXPECT_NE(err.str().find("Loaded scene 'intro' (build index 0)"), std::string::npos);
   EXPECT_NE(err.str().find("Loaded scene 'MainMenuScene' (build index 1)"), std::string::npos);
-  const auto state = nlohmann::json::parse(std::ifstream(s.file("state.json")));
+  const auto state = nlohmann::json::parse(std::ifstream((s / "state.json").string()));
   EXPECT_EQ(state["scene"]["name"], "MainMenuScene");
 }
 
 TEST(Start, TheFirstPictureShowsTheRoomUnderTheUi) {
-  Scratch s("rescue-ar-start-shot");
+  TempFolder s("start-shot");
   std::ostringstream out, err;
-  ASSERT_EQ(run_headless({"--size", "1080x2340", "--data-dir", s.file("data"), "--screenshot", s.file("shot.png")}, out,
+  ASSERT_EQ(run_headless({"--size", "1080x2340", "--data-dir", (s / "data").string(), "--screenshot", (s / "shot.png").string()}, out,
                          err),
             0)
       << err.str();
-  const Texture p = read_png(s.file("shot.png"));
+  const Texture p = read_png((s / "shot.png").string());
   ASSERT_EQ(p.width, 1080);
   ASSERT_EQ(p.height, 2340);
   // The intro's card: dark blue in the middle, with an orange band along its top.
@@ -91,8 +79,8 @@ TEST(Start, TheFirstPictureShowsTheRoomUnderTheUi) {
 }
 
 TEST(Start, TutorialProgressSurvivesARestartOfTheProcess) {
-  Scratch s("rescue-ar-restart");
-  const std::string first = s.file("first.json", R"({"steps": [
+  TempFolder s("restart");
+  const std::string first = s.write("first.json", R"({"steps": [
     {"wait": {"frames": 1}},
     {"tap": {"node": "Canvas/Portrait/Buttons/Place"}},
     {"tap": {"node": "Canvas/Portrait/Buttons/Reset"}},
@@ -100,16 +88,16 @@ TEST(Start, TutorialProgressSurvivesARestartOfTheProcess) {
     {"expect": {"pref": "reset", "int": 1}},
     {"expect": {"active": "Canvas/Portrait/Hints/NextHint"}}
   ]})");
-  const std::string second = s.file("second.json", R"({"steps": [
+  const std::string second = s.write("second.json", R"({"steps": [
     {"wait": {"frames": 1}},
     {"expect": {"inactive": "Canvas/Portrait/Hints/PlaceHint"}},
     {"expect": {"inactive": "Canvas/Portrait/Hints/ResetHint"}},
     {"expect": {"active": "Canvas/Portrait/Hints/NextHint"}},
     {"expect": {"log": "GetReset 1"}}
   ]})");
-  const std::string common = "--headless --scene carcrash_single --data-dir '" + s.file("data") + "' ";
+  const std::string common = "--headless --scene carcrash_single --data-dir '" + (s / "data").string() + "' ";
   ASSERT_EQ(run_trainer(common + "--script '" + first + "' >/dev/null 2>&1"), 0);
-  EXPECT_TRUE(std::filesystem::exists(s.file("data") + "/preferences.sqlite"));
+  EXPECT_TRUE(std::filesystem::exists((s / "data").string() + "/preferences.sqlite"));
   EXPECT_EQ(run_trainer(common + "--script '" + second + "' >/dev/null 2>&1"), 0)
       << "a second process restores the tutorial from the store file";
 }

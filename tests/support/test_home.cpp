@@ -4,31 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <memory>
+
+#include "platform/sim/temp_folder.h"
 
 namespace {
 
 class TestHome : public ::testing::Environment {
  public:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("rescue-ar-test-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root_ / "data");
-    std::filesystem::create_directories(root_ / "config");
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    home_ = std::make_unique<platform::TempFolder>("test-home");
+    std::filesystem::create_directories(*home_ / "data");
+    std::filesystem::create_directories(*home_ / "config");
+    setenv("XDG_DATA_HOME", (*home_ / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (*home_ / "config").c_str(), 1);
 #ifdef RESCUE_AR_TEST_RESOURCES
     setenv("RESCUE_AR_RESOURCES", RESCUE_AR_TEST_RESOURCES, 1);
 #endif
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { home_.reset(); }
 
  private:
-  std::filesystem::path root_;
+  std::unique_ptr<platform::TempFolder> home_;
 };
 
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new TestHome);
