@@ -1,0 +1,3 @@
+#include "remote/IVideoChatClient.h"
+
+IVideoChatClient::~IVideoChatClient() = default;
