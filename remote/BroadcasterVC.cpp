@@ -154,6 +154,20 @@ void BroadcasterVC::stop_sharing() {
   capture_loop_ = false;
 }
 
+platform::ExternalVideoFrame BroadcasterVC::MakeFrame(std::span<const std::uint8_t> bytes, int width, int height,
+                                                     std::int64_t timestamp) {
+  platform::ExternalVideoFrame frame;
+  frame.type = platform::VideoBufferType::raw_data;
+  frame.format = PixelFormat;
+  frame.buffer = bytes;
+  frame.stride = width;
+  frame.height = height;
+  frame.crop_left = frame.crop_top = frame.crop_right = frame.crop_bottom = frame_crop;
+  frame.rotation = frame_rotation;
+  frame.timestamp = timestamp;
+  return frame;
+}
+
 void BroadcasterVC::OnCameraFrameReceived(const platform::ArCameraFrame&) {
   if (shared(app()).ShareCameraMode != 0) ShareRenderTexture();
 }
@@ -183,16 +197,7 @@ platform::Sequence BroadcasterVC::PushFrame(Handle<BroadcasterVC> self,
     co_return;
   }
   if (Handle<RtcEngine> engine = RtcEngine::get(app)) {
-    platform::ExternalVideoFrame frame;
-    frame.type = platform::VideoBufferType::raw_data;
-    frame.format = PixelFormat;
-    frame.buffer = *bytes;
-    frame.stride = width;
-    frame.height = height;
-    frame.crop_left = frame.crop_top = frame.crop_right = frame.crop_bottom = frame_crop;
-    frame.rotation = frame_rotation;
-    frame.timestamp = client->i++;
-    engine->push_video_frame(frame);
+    engine->push_video_frame(MakeFrame(*bytes, width, height, client->i++));
   }
   co_await platform::next_frame();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class BroadcasterVC : public PlayerViewControllerBase {
   void OnSceneLoaded() override;
   void OnUserJoined(std::uint32_t uid, int elapsed) override;
   void OnUserOffline(std::uint32_t uid, platform::RtcOfflineReason reason) override;
+
+  // The external frame pushed for one read-back picture of `width` x `height` pixels.
+  static platform::ExternalVideoFrame MakeFrame(std::span<const std::uint8_t> bytes, int width, int height,
+                                                std::int64_t timestamp);
 
   void OnCameraFrameReceived(const platform::ArCameraFrame& eventArgs);
   // Reads the main camera's target back into BufferTexture and starts its push.

@@ -47,6 +47,7 @@ void RemoteDrawer::subscribe() {
 }
 
 void RemoteDrawer::HandleStreamMessage(std::uint32_t, int, const std::vector<std::uint8_t>& buffer, int length) {
+  if (!active_and_enabled()) return;
   const std::size_t held = buffer.size();
   const std::size_t count = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), held);
   if (length < 0 || static_cast<std::size_t>(length) != count)

@@ -3,7 +3,9 @@
 # with two phones in one process for a whole cast (rendered offscreen).
 add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/AudienceTouchWatcher_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/BroadcasterVC_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/DrawmarkModel_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/RemoteDrawer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/test_home.cpp
 )
 target_link_libraries(remote_tests PRIVATE ${RESCUE_APP} rescue_sim rescue_render GTest::gtest GTest::gtest_main)

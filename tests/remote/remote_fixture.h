@@ -1,0 +1,56 @@
+#pragma once
+// Phones of one process on an in-process RTC service of their own, whose clock is the harness's
+// time line, for the tests of the cast's behaviours.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/rtc/in_process_service.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/sim/sim.h"
+
+namespace remote_test {
+
+using namespace platform;
+
+// 16 characters: configured.
+inline const std::string kAppId = "remote-test-0042";
+
+struct Phones {
+  Sim sim;
+  std::shared_ptr<InProcessService> service = std::make_shared<InProcessService>(options());
+
+  InProcessServiceOptions options() {
+    InProcessServiceOptions o;
+    o.clock = [this] { return sim.time(); };
+    return o;
+  }
+
+  Sim::Phone& phone(const std::string& name) {
+    Sim::Phone& p = sim.add_phone(name);
+    use_rtc_service(p.app(), service);
+    return p;
+  }
+
+  static RtcEngine& engine(Sim::Phone& p) {
+    auto e = RtcEngine::get_or_create(p.app(), kAppId);
+    if (!e) throw std::runtime_error("no engine on " + p.app().name());
+    return *e;
+  }
+
+  // Steps until the phone's engine is in the channel (at most 10 s).
+  void until_joined(Sim::Phone& p) {
+    for (int i = 0; i < 600 && engine(p).channel_state() != RtcEngine::ChannelState::joined; ++i) sim.step();
+    ASSERT_EQ(engine(p).channel_state(), RtcEngine::ChannelState::joined) << p.app().name();
+  }
+
+  // Joins the phone's engine (made when it has none) and steps until it is in.
+  void join(Sim::Phone& p, const std::string& channel = "ward 7") {
+    ASSERT_EQ(engine(p).join_channel("", channel, "", 0), 0);
+    until_joined(p);
+  }
+};
+
+}  // namespace remote_test
