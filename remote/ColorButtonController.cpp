@@ -26,10 +26,12 @@ void ColorButtonController::on_created() {
     if (ColorButtonController* picker = self.try_get()) picker->OnMainButtonTap();
   });
   if (ButtonColors.empty()) {
-    // Nothing to offer: strokes keep the default colour, and no button stands for a colour.
+    // Nothing to offer: strokes keep the default colour, no button stands for a colour, and the
+    // column is left as a choice would leave it.
     app().log().warning("ColorButtonController: no colours to offer on '" + node().path() + "'; strokes are drawn in black");
     colour_image(mainButton->node(), selected_);
     if (Node* sample = buttonColorSample.try_get()) sample->set_active(false);
+    OnMainButtonTap();
     return;
   }
   build_buttons();

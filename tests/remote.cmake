@@ -3,8 +3,10 @@
 # with two phones in one process for a whole cast (rendered offscreen).
 add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/AudienceTouchWatcher_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/AudienceVC_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/BroadcasterVC_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/DrawmarkModel_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/PlayerViewControllerBase_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/RemoteDrawer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/test_home.cpp
 )
