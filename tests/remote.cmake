@@ -8,6 +8,7 @@ add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/DrawmarkModel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/GameController_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/instruction_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/agoraclickevent_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/PlayerViewControllerBase_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/RemoteDrawer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/test_home.cpp
