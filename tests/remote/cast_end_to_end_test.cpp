@@ -1,0 +1,178 @@
+// A whole cast between two phones of one process, rendered offscreen, on the cast scene: the
+// broadcaster's view arrives upright on the audience's "mainImage", a stroke drawn with the
+// audience's finger comes back as dots in the broadcaster's AR scene (and so in the video), the
+// clear removes them, and a leave on either side brings the screens back while the other side
+// sees the user go.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "cast_scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/render_backend.h"
+#include "platform/rtc/video_surface.h"
+#include "platform/ui/graphic.h"
+#include "remote/BroadcasterVC.h"
+
+using namespace remote_test;
+
+namespace {
+
+// The middle of the pixels of a picture (rows from the top) that are mostly green, in 0..1 from
+// the top-left corner; nullopt when there are none.
+std::optional<Vec2> green_centre(const Texture& t) {
+  double x = 0, y = 0;
+  long n = 0;
+  for (int row = 0; row < t.height; ++row)
+    for (int col = 0; col < t.width; ++col) {
+      const auto* p = &t.bgra[static_cast<std::size_t>((row * t.width + col) * 4)];
+      if (p[1] > 200 && p[0] < 80 && p[2] < 80) {
+        x += col + 0.5;
+        y += row + 0.5;
+        ++n;
+      }
+    }
+  if (n == 0) return std::nullopt;
+  return Vec2(static_cast<float>(x / n / t.width), static_cast<float>(y / n / t.height));
+}
+
+int red_pixels(const Texture& t) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < t.bgra.size(); i += 4) n += t.bgra[i + 2] > 200 && t.bgra[i + 1] < 80 && t.bgra[i] < 80;
+  return n;
+}
+
+struct EndToEnd : ::testing::Test, Phones {
+  Sim::Phone& broadcaster = phone("broadcaster");
+  Sim::Phone& audience = phone("audience");
+  CastPhone b{broadcaster, sim};
+  CastPhone a{audience, sim};
+
+  void SetUp() override {
+    for (Sim::Phone* p : {&broadcaster, &audience}) {
+      p->app().screen().set_portrait_size(270, 585);
+      p->app().set_renderer(make_offscreen_renderer());
+      p->open_scene_json(cast_scene(kAppId));
+    }
+    sim.step();
+    join(b, "JoinBroadcast");
+    join(a, "JoinAudience");
+    until_joined(broadcaster);
+    until_joined(audience);
+    for (int i = 0; i < 120 && !shown_picture(); ++i) sim.step();
+    ASSERT_NE(shown_picture(), nullptr) << "the broadcaster's view reaches the audience";
+  }
+  // The user's way in: the cast button, the channel typed in, the role's join button.
+  void join(CastPhone& p, const std::string& button) {
+    p.open_cast_menu();
+    p.press("CastMenu/ChannelName");
+    p.p.type_text("ward 7");
+    sim.step();
+    p.press("CastMenu/" + button);
+  }
+  const Texture* shown_picture() {
+    auto* image = a.ui("AudienceScreen/mainImage").get_component<RawImage>();
+    return image->texture() ? image->texture().get() : nullptr;
+  }
+  Texture broadcaster_view() {
+    Texture t;
+    broadcaster.app().renderer().read_pixels(broadcaster.app(), *broadcaster.component<Camera>("maincamera/RenderCamera").target, t);
+    return t;
+  }
+  Node* anchor() { return broadcaster.app().find("DrawAnchor"); }
+};
+
+TEST_F(EndToEnd, TheBroadcastersViewArrivesUprightWhereTheBroadcasterSeesIt) {
+  sim.step(4);
+  const auto seen = green_centre(broadcaster_view());
+  ASSERT_TRUE(seen);
+  EXPECT_LT(seen->x, 0.5f);
+  EXPECT_LT(seen->y, 0.5f) << "the box stands in the upper left of the render camera's view";
+  const Texture& shown = *shown_picture();
+  EXPECT_EQ(shown.width, 100);
+  EXPECT_EQ(shown.height, 220);
+  const auto arrived = green_centre(shown);
+  ASSERT_TRUE(arrived);
+  // The arrived picture is the view less 10 pixels on each side.
+  EXPECT_NEAR(arrived->x * 100.0f + 10.0f, seen->x * 120.0f, 1.0f);
+  EXPECT_NEAR(arrived->y * 220.0f + 10.0f, seen->y * 240.0f, 1.0f);
+
+  // Its own camera's test pattern has green bars too.
+  a.ui("AudienceScreen/myImage").set_active(false);
+  sim.step();
+  Texture screen;
+  audience.app().renderer().read_screen(audience.app(), screen);
+  const auto on_screen = green_centre(screen);
+  ASSERT_TRUE(on_screen) << "mainImage shows it over the audience's whole screen";
+  EXPECT_NEAR(on_screen->x, arrived->x, 0.02f);
+  EXPECT_NEAR(on_screen->y, arrived->y, 0.02f);
+}
+
+TEST_F(EndToEnd, AStrokeOfTwelvePointsComesBackAsFortyTwoDotsInTheSharedView) {
+  const Camera& render = broadcaster.component<Camera>("maincamera/RenderCamera");
+  const int red_before = red_pixels(*shown_picture());
+  const Vec2 from{60.0f, 250.0f}, step{12.0f, 8.0f};
+  audience.touch_down(0, from);
+  sim.step();
+  for (int i = 1; i < 12; ++i) {
+    audience.touch_move(0, from + step * static_cast<float>(i));
+    sim.step();
+  }
+  audience.touch_up(0, from + step * 11.0f);
+  sim.step(3);
+
+  Node* dots = anchor();
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(dots->parent(), &broadcaster.node("AR Session Origin"));
+  ASSERT_EQ(dots->child_count(), 41 + 1);
+  for (const auto& dot : dots->children()) {
+    EXPECT_NEAR(render.world_to_viewport(dot->transform().position()).z, 5.0f, 1e-3f) << dot->name();
+    EXPECT_EQ(dot->get_component<MeshRenderer>()->color, (Color{1, 0, 0, 1})) << "the picker's first colour";
+  }
+  // The first dot lies where the finger went down, as a share of the screen.
+  const Vec3 first = render.world_to_viewport(dots->child(0).transform().position());
+  EXPECT_NEAR(first.x, from.x / 270.0f, 1e-4f);
+  EXPECT_NEAR(first.y, from.y / 585.0f, 1e-4f);
+
+  sim.step(6);
+  EXPECT_GT(red_pixels(*shown_picture()), red_before + 20) << "the dots are in the video the audience watches";
+
+  a.press("AudienceScreen/ClearButton");
+  sim.step(3);
+  EXPECT_EQ(anchor(), nullptr);
+}
+
+TEST_F(EndToEnd, WhenTheAudienceLeavesItsMenuComesBackAndTheBroadcasterStopsSharing) {
+  const std::uint32_t uid = engine(audience).local_uid();
+  a.press("CastControls/ButtonExit");
+  sim.step(3);
+  EXPECT_TRUE(a.shown("CastMenu"));
+  EXPECT_FALSE(a.shown("AudienceScreen"));
+  EXPECT_FALSE(RtcEngine::get(audience.app()));
+  EXPECT_TRUE(broadcaster.logged("onUserOffline: uid = " + std::to_string(uid) + " reason = quit"));
+  auto* client = dynamic_cast<BroadcasterVC*>(b.client());
+  ASSERT_NE(client, nullptr);
+  EXPECT_FALSE(client->sharing());
+}
+
+TEST_F(EndToEnd, WhenTheBroadcasterLeavesAndComesBackStrokesAreDrawnOnTheNewEngine) {
+  const std::uint32_t uid = engine(broadcaster).local_uid();
+  b.press("CastControls/ButtonExit");
+  sim.step(3);
+  EXPECT_TRUE(b.shown("CastMenu"));
+  EXPECT_FALSE(b.shown("WallScreen"));
+  EXPECT_TRUE(audience.logged("onUserOffline: uid = " + std::to_string(uid) + " reason = quit"));
+  EXPECT_FALSE(a.ui("AudienceScreen/mainImage").get_component<VideoSurface>()->enabled());
+
+  b.press("CastMenu/JoinBroadcast");
+  until_joined(broadcaster);
+  sim.step(10);
+  sim.tap(audience, {135.0f, 300.0f});
+  sim.step(3);
+  ASSERT_NE(anchor(), nullptr) << "the drawer listens to the engine of the new join";
+  EXPECT_EQ(anchor()->child_count(), 1);
+}
+
+}  // namespace
