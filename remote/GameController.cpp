@@ -31,15 +31,20 @@ GameController::Shared& GameController::shared(platform::App& app) { return app.
 
 void GameController::on_created() {
   permissionList = {"android.permission.RECORD_AUDIO", "android.permission.CAMERA"};
-  if (AppID.empty()) AppID = platform::configured_rtc_app_id(app());
   app().keep_across_loads(node());
 }
 
-bool GameController::CheckAppId() const { return platform::app_id_configured(AppID); }
+// The install's ID is not copied into the field: fields are written out in state dumps, and the ID
+// is a secret.
+const std::string& GameController::app_id() const {
+  return AppID.empty() ? platform::configured_rtc_app_id(app()) : AppID;
+}
+
+bool GameController::CheckAppId() const { return platform::app_id_configured(app_id()); }
 
 void GameController::on_first_frame() {
   if (CheckAppId()) {
-    if (Handle<RtcEngine> engine = RtcEngine::get_or_create(app(), AppID)) {
+    if (Handle<RtcEngine> engine = RtcEngine::get_or_create(app(), app_id())) {
       engine->set_log_filter(platform::rtc_log::all);
       if (Node* version = app().find("VersionText"))
         if (auto* text = version->get_component<platform::Text>()) text->set_text("SDK Version : " + engine->version());
@@ -85,7 +90,7 @@ void GameController::OnJoinButtonClicked(int mode) {
     agora->For_brodcast();
     current = std::make_shared<BroadcasterVC>(app());
   }
-  current->LoadEngine(AppID);
+  current->LoadEngine(app_id());
   app().log().warning("Joining with mode = " + name);
   current->Join(channel);
   OnLevelFinishedLoading();

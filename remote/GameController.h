@@ -43,7 +43,7 @@ class GameController : public platform::Behaviour {
   std::string channel;
   std::string AudienceSceneName = "AudPlayScene";
   std::string BroadcastSceneName = "CastARScene";
-  // The RTC service's App ID: the install's (configured_rtc_app_id) unless a scene sets one.
+  // The RTC service's App ID; the install's (configured_rtc_app_id) while empty.
   std::string AppID;
 
   ::PlayerMode GetPlayerMode() const { return mode_; }
@@ -56,7 +56,7 @@ class GameController : public platform::Behaviour {
   void on_app_pause(bool paused) override;
   void on_app_quit() override;
 
-  // Whether AppID counts as configured: more than 10 characters.
+  // Whether the App ID counts as configured: more than 10 characters.
   bool CheckAppId() const;
 
   void OnJoinButtonClicked(int mode);
@@ -71,6 +71,7 @@ class GameController : public platform::Behaviour {
     std::uint64_t listener = 0;
   };
 
+  const std::string& app_id() const;
   void wire(std::optional<Wired>& slot, platform::Button& button, void (GameController::*action)());
   void unwire_all();
   void SetupToggleMic();

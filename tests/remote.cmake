@@ -17,3 +17,8 @@ add_executable(remote_tests
 target_link_libraries(remote_tests PRIVATE ${RESCUE_APP} rescue_sim rescue_render GTest::gtest GTest::gtest_main)
 target_compile_definitions(remote_tests PRIVATE RESCUE_AR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
 gtest_discover_tests(remote_tests DISCOVERY_TIMEOUT 60)
+
+# The benchmark must keep running; this checks that it does, not how fast.
+if(RESCUE_AR_BENCH)
+  add_test(NAME remote_bench_runs COMMAND ${RESCUE_AR_IN_TEMP_HOME} $<TARGET_FILE:remote_bench> --benchmark_min_time=0.001)
+endif()

@@ -104,7 +104,8 @@ TEST(GameController, AnAppIdCountsFromElevenCharacters) {
   }
   Cast unset("");
   unset.cast.open_cast_menu();
-  EXPECT_EQ(unset.cast.controller().AppID.size(), 32u) << "the install's App ID";
+  EXPECT_TRUE(unset.cast.controller().AppID.empty()) << "the install's App ID, a secret, stays out of the field";
+  EXPECT_TRUE(unset.cast.controller().CheckAppId());
 }
 
 TEST_F(Controller, LeavingWithoutACastChangesNothing) {
