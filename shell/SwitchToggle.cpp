@@ -8,9 +8,9 @@
 using platform::TweenEase;
 
 void SwitchToggle::OnSwitch(bool on) {
-  platform::tween_anchored_position(*uiHandleRectTransform, on ? -handlePosition : handlePosition, 0.4f, TweenEase::in_out_back);
-  platform::tween_color(*backgroundImage, on ? backgroundActiveColor : backgroundDefaultColor, 0.6f);
-  platform::tween_color(*handleImage, on ? handleActiveColor : handleDefaultColor, 0.4f);
+  platform::tween_anchored_position(*uiHandleRectTransform, on ? -handlePosition : handlePosition, 0.4, TweenEase::in_out_back);
+  platform::tween_color(*backgroundImage, on ? backgroundActiveColor : backgroundDefaultColor, 0.6);
+  platform::tween_color(*handleImage, on ? handleActiveColor : handleDefaultColor, 0.4);
 }
 
 void SwitchToggle::on_created() {

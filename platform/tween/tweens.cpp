@@ -19,28 +19,28 @@ Color between(Color from, Color to, float s) {
 
 Tweens& Tweens::of(App& app) { return app.state<Tweens>(); }
 
-void Tweens::start(Component& target, double now, float duration, TweenEase ease, std::function<void(float)> write) {
+void Tweens::start(Component& target, double now, double duration, TweenEase ease, std::function<void(float)> write) {
   tweens_.push_back(Tween{Handle<Component>(target), now, duration, ease, std::move(write)});
 }
 
 void Tweens::update(double now) {
   std::erase_if(tweens_, [now](Tween& t) {
     if (t.target.empty()) return true;
-    const bool over = t.duration <= 0.0f || Clock::reached(now, t.start + t.duration);
+    const bool over = t.duration <= 0.0 || Clock::reached(now, t.start + t.duration);
     const float share = over ? 1.0f : static_cast<float>((now - t.start) / t.duration);
     t.write(over ? 1.0f : ease_value(t.ease, share));
     return over;
   });
 }
 
-void tween_anchored_position(RectTransform& target, Vec2 to, float duration, TweenEase ease) {
+void tween_anchored_position(RectTransform& target, Vec2 to, double duration, TweenEase ease) {
   const Vec2 from = target.anchored_position;
   RectTransform* rect = &target;
   Tweens::of(target.app()).start(target, target.app().clock().time(), duration, ease,
                                  [rect, from, to](float s) { rect->anchored_position = s == 1.0f ? to : between(from, to, s); });
 }
 
-void tween_color(Graphic& target, Color to, float duration, TweenEase ease) {
+void tween_color(Graphic& target, Color to, double duration, TweenEase ease) {
   const Color from = target.color();
   Graphic* graphic = &target;
   Tweens::of(target.app()).start(target, target.app().clock().time(), duration, ease,
