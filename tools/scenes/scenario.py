@@ -195,8 +195,7 @@ def build(name):
     arrays[end] = arrays[end] + simulation.end_array(s.controls, s.root)
     m.child("Tutorial").add("checktutorial", arrays)
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
-    if s.controls is simulation.CRASH:
-        m.child("Selection").add("selection_car")
+    simulation.managers(m, s.controls)
     manipulation.managers(m)
     scene_management(m)
     return scene

@@ -113,6 +113,13 @@ CRASH = Controls("Crash", crash, lift=sum(CRASH_ROW), beside=0, reveals=())
 SPRAY = Controls("Spray", spray, lift=0, beside=SPRAY_CARD[0] + 30, reveals=("Extinguisher", "Marker"))
 
 
+def managers(managers, controls):
+    """The crash card's variant buttons call `selection_car`, one for the scene on
+    `Managers/Selection`; the spray's control calls into the model alone."""
+    if controls is CRASH:
+        managers.child(SELECTION.split("/")[-1]).add("selection_car")
+
+
 def end_array(controls, model_root):
     """What the chain's end array shows beside the closing hint: the card in both copies, then the
     model's nodes it reveals (last, so that the cards are shown even if the model has gone)."""
