@@ -9,6 +9,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_backend.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -46,10 +47,13 @@ void App::run_frame() {
   scheduler_.resume_updates();
   lifecycle_->settle();
 
-  // 7. Animation, particles and physics, with their collision-begin and particle-hit hooks. The
-  //    animation goes first; the particles fly and the collisions are found after everything that
-  //    moves nodes in this step, so that both see the nodes where the frame leaves them.
+  // 7. Animation, tweens, particles and physics, with their collision-begin and particle-hit
+  //    hooks. The animation goes first, then the tweens move their widgets to the frame's game time
+  //    (one started in this frame by a handler or hook above is still at its start); the
+  //    particles fly and the collisions are found after everything that moves nodes in this step,
+  //    so that both see the nodes where the frame leaves them.
   guarded(nullptr, "animation", [this] { update_animation(*this); });
+  guarded(nullptr, "tweens", [this] { update_tweens(*this); });
   run_steps(FrameStep::simulation);
   guarded(nullptr, "particles", [this] { update_particles(*this); });
   guarded(nullptr, "collisions", [this] { physics_->raise_collisions(); });

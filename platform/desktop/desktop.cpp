@@ -14,6 +14,7 @@
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
 #include "platform/runner/recorder.h"
+#include "platform/services/url_opener.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -82,6 +83,8 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
     check_output_folder("--dump", flags.dump);
     check_output_folder("--record", flags.record);
     app.emplace(run_app_options(flags, err, {recent}));
+    // Only the window is on a desktop that someone uses: headless runs record URLs instead.
+    UrlOpener::of(*app).set_launcher(std::make_unique<XdgOpenLauncher>());
     set_screen_size(*app, flags);
     app->device().room();
     open_start_scene(*app, flags);

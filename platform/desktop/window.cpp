@@ -22,7 +22,6 @@ namespace {
 constexpr float kWalkSpeed = 1.2f;   // metres per second
 constexpr float kRiseSpeed = 0.6f;
 constexpr float kTurnSpeed = 60.0f;  // degrees per second
-constexpr Insets kNotch{.top = 130.0f, .bottom = 70.0f, .left = 0.0f, .right = 0.0f};
 
 class SdlContext final : public GlContext {
  public:
@@ -321,7 +320,7 @@ void DesktopWindow::turn_screen() {
 
 void DesktopWindow::toggle_notch() {
   notch_ = !notch_;
-  const Insets insets = notch_ ? kNotch : Insets{};
+  const Insets insets = notch_ ? kNotchInsets : Insets{};
   app_.screen().set_safe_area_insets(insets);
   if (recorder_) recorder_->safe_area(insets);
 }

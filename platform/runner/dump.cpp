@@ -19,6 +19,7 @@
 #include "platform/files/registry.h"
 #include "platform/render/render_backend.h"
 #include "platform/runner/script.h"
+#include "platform/services/url_opener.h"
 #include "platform/core/scene.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
@@ -255,6 +256,7 @@ Doc state_json(App& app, const std::vector<LogLine>& log) {
           {"ar", ar_json(app.ar())},
           {"nodes", nodes_json(app)},
           {"prefs", prefs_json(app.prefs())},
+          {"opened_urls", UrlOpener::of(app).opened()},
           {"log", log_json(log)}};
 }
 

@@ -18,6 +18,10 @@ struct Insets {
   bool operator==(const Insets&) const = default;
 };
 
+// A phone's notch at the top and its rounded corners at the bottom, as the window's N key and
+// tests set them.
+inline constexpr Insets kNotchInsets{.top = 130.0f, .bottom = 70.0f, .left = 0.0f, .right = 0.0f};
+
 class Screen {
  public:
   // Width and height in the current orientation.

@@ -34,6 +34,8 @@ UiLayout Canvas::root_layout() const {
   return l;
 }
 
+Rect Canvas::pixel_rect() const { return ui_layout(node()).screen_rect(); }
+
 void Canvas::after_fields_set() {
   if (!(match >= 0.0f && match <= 1.0f)) throw Failure("match is " + std::to_string(match) + ", not within 0 to 1");
   if (!(reference_resolution.x > 0.0f && reference_resolution.y > 0.0f))

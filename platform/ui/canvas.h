@@ -36,6 +36,8 @@ class Canvas : public Component {
   float scale_factor() const;
   // The layout of a root canvas: the whole screen, in units of the reference resolution.
   UiLayout root_layout() const;
+  // The rectangle it covers on the screen, in pixels: the whole screen for a root canvas.
+  Rect pixel_rect() const;
 
   void after_fields_set() override;
   static void describe(TypeBuilder<Canvas>& type);

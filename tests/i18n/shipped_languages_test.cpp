@@ -32,7 +32,8 @@ const char* const kSceneKeys[] = {
     // the scenarios: names, step buttons, hints
     "scenario.single.title", "scenario.double.title", "scenario.wall.title", "scenario.house.title",
     "tutorial.restart", "button.place", "button.reset", "button.next", "button.crashvariant", "button.human",
-    "button.water", "button.extinguisher", "hint.single.place", "hint.double.place", "hint.wall.place",
+    "button.water", "button.extinguisher", "button.intact", "button.front", "button.side", "button.roof",
+    "button.crash", "scenario.crash.play", "button.spray", "hint.single.place", "hint.double.place", "hint.wall.place",
     "hint.house.place", "hint.single.reset", "hint.double.reset", "hint.wall.reset", "hint.house.reset",
     "hint.car.next", "hint.car.crash", "hint.car.done", "hint.house.human", "hint.house.next", "hint.house.water",
     "hint.house.extinguisher", "hint.house.done",

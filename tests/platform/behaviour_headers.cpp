@@ -20,6 +20,9 @@
 #include "platform/rtc/video_surface.h"
 #include "platform/services/editor.h"
 #include "platform/services/permissions.h"
+#include "platform/services/uri.h"
+#include "platform/services/url_opener.h"
+#include "platform/tween/tweens.h"
 
 #ifdef INCLUDE_NLOHMANN_JSON_HPP_
 #error "app.h, notification.h, registration.h, record_codec.h, an AR service's or the RTC engine's header includes the whole JSON library"

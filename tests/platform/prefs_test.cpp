@@ -1053,6 +1053,11 @@ TEST(ReadOnlyStore, TheNextRunSavesOnceTheStoreCanBeWrittenAgain) {
   make_read_only_store(dir.path());
   const std::vector<std::string> args = {"--data-dir", dir.path().string(), "--scene-file",
                                          write_writer_scene(dir.path()).string(), "--frames", "3"};
+  // The user nobody may not read the checkout (a clone in a private folder): the runs read a copy
+  // of the resources that is theirs.
+  const fs::path resources = dir.path() / "resources";
+  fs::copy(default_resources(), resources, fs::copy_options::recursive);
+  const ScopedVariable own_resources("RESCUE_AR_RESOURCES", resources.c_str());
   as_plain_user(dir.path(), [&] {
     const RunOutcome r = run_headless_here(args);
     EXPECT_EQ(r.status, 4) << r.err;

@@ -234,6 +234,32 @@ TEST_F(SceneFileTest, InstancesNestInTemplateFiles) {
   EXPECT_EQ(big.get_component<Target>()->other.try_get(), big.find_child("Tip"));
 }
 
+TEST_F(SceneFileTest, BindingsReachIntoAnInstanceAndRunOnTheCopysComponent) {
+  auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
+  const auto scene = [](const char* target) {
+    return std::string(R"({"nodes": [
+      {"name": "Scenario", "children": [{"name": "Model", "instance": "templates/pair.json"}]},
+      {"name": "B", "components": [{"type": "Pressable", "events": {"pressed": [
+        {"node": ")") + target + R"(", "component": "Target", "handler": "UseOther"}]}}]}]})";
+  };
+  p.open_scene_json(scene("Scenario/Model/Right"));
+  // Renamed, the part tells whose reference the handler followed.
+  p.node("Scenario/Model/Right/Tip").set_name("RightTip");
+  auto& button = p.component<Pressable>("B");
+  button.pressed.invoke(button);
+  EXPECT_TRUE(p.logged("other is RightTip")) << "the copy's own component, with its reference to its own part";
+
+  try {
+    p.open_scene_json(scene("Scenario/Model/Right/Nose"), "nose");
+    FAIL() << "a binding to a part the copy does not have was accepted";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("nose.json: at /nodes/1/components/0/events/pressed/0: no node at path "
+                                         "'Scenario/Model/Right/Nose'"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(SceneFileTest, AnInstanceThatLoopsOrOverridesBadlyIsRefusedWithItsPlace) {
   auto& p = sim.add_phone("own resources", {.resources = RESCUE_AR_TEST_DATA});
   const struct {

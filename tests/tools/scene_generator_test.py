@@ -135,6 +135,29 @@ class Blocks(unittest.TestCase):
         with self.assertRaisesRegex(SceneError, "Scenario/Model: an instance takes its components"):
             model.add("MeshRenderer")
 
+    def test_paths_and_bindings_reach_into_an_instance_as_the_loader_builds_it(self):
+        def scene_with(binding):
+            scene = Scene()
+            scene.root("Scenario").child("Model").child("HouseFire", instance="templates/house_fire.json")
+            button(box(scene.root("Canvas", layer=5), "Portrait", FILL), "Spray", rect=FILL, on_click=[binding])
+            return scene
+
+        nozzle = "Scenario/Model/HouseFire/Extinguisher/Nozzle"
+        written = scene_with((nozzle, "buttondown", "Onpressedthrow")).json()
+        self.assertEqual(written["nodes"][1]["children"][0]["children"][0]["components"][2]["events"]["onClick"],
+                         [{"node": nozzle, "component": "buttondown", "handler": "Onpressedthrow"}])
+        cases = {
+            "a part the file does not hold": (("Scenario/Model/HouseFire/Nozzle", "buttondown", "Onpressedthrow"),
+                                              "no node 'Scenario/Model/HouseFire/Nozzle'"),
+            "a component its part lacks": ((nozzle, "CarAnim", "into"), f"{nozzle} has no CarAnim"),
+            "a component the file's root lacks": (("Scenario/Model/HouseFire", "buttondown", "Onpressedthrow"),
+                                                  "Scenario/Model/HouseFire has no buttondown"),
+        }
+        for case, (binding, message) in cases.items():
+            with self.subTest(case), self.assertRaises(SceneError) as e:
+                scene_with(binding).json()
+            self.assertEqual(str(e.exception), f"Canvas/Portrait/Spray: Button.onClick: {message}")
+
     def test_refuses_names_a_path_cannot_tell_apart(self):
         scene, copy = tutorial_scene()
         box(copy, "Hints", FILL)

@@ -5,9 +5,17 @@ given as Node objects or as paths, and turned into paths only when the file is w
 whole tree exists: a builder may bind to a node that it makes later. What the loader would refuse
 (a path that names no node, a binding to a component its node lacks, two siblings of one name)
 stops the build with the node where it happened, before a file is written.
+
+A node that is an instance of a template file holds what the file holds, as the loader builds it:
+paths reach into the copy (`Scenario/Model/SingleCarCrash/Car`) and bindings there are checked
+against the components the file gives its nodes.
 """
 
 import json
+from collections import namedtuple
+from pathlib import Path as FilePath
+
+RESOURCES = FilePath(__file__).resolve().parents[2] / "resources"
 
 
 class SceneError(Exception):
@@ -72,6 +80,49 @@ class Component:
         self.enabled = enabled
 
 
+# A template file's node as a copy of it stands in the scene: its name, its components' types and
+# its children, with the instances inside the file made out of their own files.
+Tree = namedtuple("Tree", "name types children")
+
+_templates = {}
+
+
+def template_tree(file, reading=()):
+    """The tree of the template file `file` (a path under resources/), read once."""
+    if file in reading:
+        raise SceneError(f"template file {file!r} refers to itself through other templates")
+    if file not in _templates:
+        try:
+            root = json.loads((RESOURCES / file).read_text(encoding="utf-8"))
+        except (OSError, ValueError) as e:
+            raise SceneError(f"template file {file!r}: {e}") from None
+        _templates[file] = _tree(root, reading + (file,))
+    return _templates[file]
+
+
+def _tree(j, reading):
+    if "instance" in j:
+        inner = template_tree(j["instance"], reading)
+        return Tree(j.get("name", inner.name), inner.types, inner.children)
+    return Tree(j["name"], frozenset(c["type"] for c in j.get("components", [])),
+                tuple(_tree(c, reading) for c in j.get("children", [])))
+
+
+class Copied:
+    """A node inside an instance, which the builders do not make: what a path or a binding finds."""
+
+    def __init__(self, path, types):
+        self.path = path
+        self.types = types
+
+    def has(self, type):
+        return type in self.types
+
+
+# Two nodes of a copy at one path: a path to them names neither.
+_SEVERAL = object()
+
+
 class Node:
     """A node of a scene or of one of its templates. Children take their parent's layer unless
     given one, so a canvas's tree is on the UI's layer without saying it on every node."""
@@ -115,6 +166,8 @@ class Node:
         return self
 
     def has(self, type):
+        if self.instance is not None:
+            return type in template_tree(self.instance).types
         return any(c.type == type for c in self.components)
 
 
@@ -155,8 +208,17 @@ class Scene:
 
     def _walk(self, node):
         self._index[node.path] = node
+        if node.instance is not None:
+            for c in template_tree(node.instance).children:
+                self._walk_copy(c, node.path)
         for c in node.children:
             self._walk(c)
+
+    def _walk_copy(self, tree, parent):
+        at = f"{parent}/{tree.name}"
+        self._index[at] = _SEVERAL if at in self._index else Copied(at, tree.types)
+        for c in tree.children:
+            self._walk_copy(c, at)
 
     def _node(self, node):
         out = {"name": node.name}
@@ -225,4 +287,6 @@ class Scene:
         node = self._index.get(str(target))
         if node is None:
             raise SceneError(f"{where}: no node {str(target)!r}")
+        if node is _SEVERAL:
+            raise SceneError(f"{where}: {str(target)!r} names several nodes")
         return node

@@ -7,6 +7,7 @@ from math import ceil
 
 import ar
 import manipulation
+import simulation
 from blocks import Scene, path
 from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, columns, copies, image,
@@ -50,6 +51,7 @@ class Scenario:
     restart: str  # the PlayerPrefsManager handler that resets this scenario's tutorial chain
     buttons: tuple  # (node, label, checktutorial handler) per step, in the chain's order
     hints: tuple  # (step, checktutorial field, text): the hint Canvas/<copy>/Hints/<step>Hint
+    controls: simulation.Controls  # what plays the scenario (simulation.py), opened by the last step
 
 
 def car(title, model, root, bounds, what, restart, handlers, fields):
@@ -61,13 +63,14 @@ def car(title, model, root, bounds, what, restart, handlers, fields):
         ("Reset", f"Tap Reset to bring {what} back upright onto the marker."),
         ("Next", "Tap Next to go on to the crash."),
         ("Crash", "Choose how the car crashed: tap Crash variant."),
-        ("Done", "Well done! You have worked through the tutorial. Explore the scene, "
-                 "or restart the tutorial from the top bar."),
+        ("Done", "Well done! Pick a crash variant below, or tap Crash to watch the car hit and Back to pull "
+                 "it back."),
     )
     return Scenario(
         title, model, root, bounds, restart,
         tuple((node, label, handler) for (node, label), handler in zip(labels, handlers, strict=True)),
-        tuple((step, field, string) for (step, string), field in zip(texts, fields, strict=True)))
+        tuple((step, field, string) for (step, string), field in zip(texts, fields, strict=True)),
+        simulation.CRASH)
 
 
 SCENARIOS = {
@@ -102,10 +105,11 @@ SCENARIOS = {
             ("Human", "house_human_button", "Tap Human to see where people may be inside."),
             ("Next", "house_next_button", "Tap Next to go on to the hazards."),
             ("Water", "house_water_button", "Tap Water to show the water hazards."),
-            ("Extinguisher", "house_fireextinguisher_button", "Tap Extinguisher and spray the fire until it is out."),
-            ("Done", "house_infos", "Well done! The fire is out. Explore the scene, "
-                                    "or restart the tutorial from the top bar."),
-        )),
+            ("Extinguisher", "house_fireextinguisher_button", "Tap Extinguisher to take the extinguisher to the fire."),
+            ("Done", "house_infos", "Well done! Now put the fire out: hold the spray button until the flames are "
+                                    "gone."),
+        ),
+        controls=simulation.SPRAY),
 }
 
 
@@ -132,12 +136,16 @@ def screen(copy, layout, s):
     per_row = ceil(len(s.buttons) / rows)
     xs, width = columns(per_row, layout.width, 360)
     height = layout.pick(150, 140)
+    top = 50 + rows * height + (rows - 1) * 30
 
-    # The hints stand above the buttons; each further row of buttons lifts them.
+    # The hints stand above the buttons (in landscape level with the zoom buttons and the extras
+    # beside them). In portrait a card of the scenario's controls between them and the buttons
+    # lifts them, one beside them narrows them.
     hints = box(copy, "Hints", FILL)
-    lift = layout.pick(300, 260) + 200 * (rows - 1)
-    size = layout.pick((960, 280), (1500, 210))
-    place = rect("bottom", (0, lift), size)
+    lift = top + layout.pick(30 + s.controls.lift, 70)
+    beside = layout.pick(s.controls.beside, 0)
+    size = layout.pick((960 - beside, 240), (1500, 210))
+    place = rect("bottom", (-beside // 2, lift), size)
     for i, (step, _, string) in enumerate(s.hints):
         hint(hints, f"{step}Hint", string, place, size=layout.pick(42, 40), active=i == 0)
 
@@ -157,6 +165,7 @@ def screen(copy, layout, s):
         button(extras, name, text=label, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
                on_click=[(SPAWNER, "ObjectSpawner", handler)])
 
+    s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, above=lift + size[1])
 
 
@@ -181,8 +190,12 @@ def build(name):
     ar.move_hint(ui)
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
-    m.child("Tutorial").add("checktutorial", {field: in_copies(f"Hints/{step}Hint") for step, field, _ in s.hints})
+    arrays = {field: in_copies(f"Hints/{step}Hint") for step, field, _ in s.hints}
+    end = s.hints[-1][1]
+    arrays[end] = arrays[end] + simulation.end_array(s.controls, s.root)
+    m.child("Tutorial").add("checktutorial", arrays)
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
+    simulation.managers(m, s.controls)
     manipulation.managers(m)
     scene_management(m)
     return scene

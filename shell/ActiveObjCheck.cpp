@@ -1,0 +1,7 @@
+#include "shell/ActiveObjCheck.h"
+
+#include "platform/files/registration.h"
+
+namespace {
+const platform::Registration<ActiveObjCheck> registration("ActiveObjCheck");
+}  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+// An attachable placeholder: no fields, no operations.
+
+#include "platform/core/behaviour.h"
+
+class ActiveObjCheck : public platform::Behaviour {};

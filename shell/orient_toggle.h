@@ -1,0 +1,39 @@
+#pragma once
+// The layout mode (portrait or landscape, stored under "Landscap": 1 portrait, 0 landscape):
+// applied on the scene's first frame, switched at run time from a pair of switches or a pair of
+// dropdowns (index 0 landscape, 1 portrait), with the mirroring that keeps the pair equal. Its
+// editor flag `deletAll` wipes the whole preference store at start instead.
+//
+// With no stored mode, the first frame shows the copy that matches the screen as it is turned,
+// and turns nothing and stores nothing: a scene that turned the screen (newscene turns it to
+// landscape) must not leave the next scene's portrait copy on a landscape screen.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/node.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+class orient_toggle : public platform::Behaviour {
+ public:
+  platform::Handle<platform::Toggle> landscape, potrait;
+  platform::Handle<platform::Text> landscapetext, potraittext;
+  platform::Handle<platform::Node> potrait_orien, landscape_orien;
+  bool deletAll = false;
+  platform::Handle<platform::Dropdown> Landscap, Portrait;
+
+  void ViewPotrait();
+  void ViewLandscape();
+  void OnSwitch(bool);
+  void OnSwitch2(bool);
+  void change();
+  void change2();
+  void ChangeLayOutForLandscap();
+  void ChangeLayoutPortrait();
+
+  void on_first_frame() override;
+
+ private:
+  void show_copy_of_screen();
+};
