@@ -175,6 +175,7 @@ class Scene:
     def __init__(self):
         self.templates = []
         self.nodes = []
+        self.bound_texts = []  # (node, key) of each text bound to the language files, in build order
 
     def root(self, name, **options):
         return self._add_root(self.nodes, name, options)

@@ -9,7 +9,7 @@ function asks `layout.pick(portrait, landscape)`.
 
 from dataclasses import dataclass
 
-from blocks import path
+from blocks import RESOURCES, SceneError, path
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.93, 0.45, 0.12, 1]  # what to press next, accents
@@ -128,39 +128,82 @@ def image(parent, name, rect, color, sprite=None, active=True):
     return box(parent, name, rect, active).add("Image", fields)
 
 
-def text(parent, name, string, rect=FILL, size=40, color=WHITE, align="middle_center", active=True):
-    """A label: it does not take the pointer, so a press goes through to what is under it."""
-    return box(parent, name, rect, active).add("Text", {
+_languages = {}
+
+
+def language_file(code):
+    """The entries of `resources/Languages/<code>.txt`, read once: `key=value` lines, `#` comments."""
+    if code not in _languages:
+        entries = {}
+        for line in (RESOURCES / "Languages" / f"{code}.txt").read_text(encoding="utf-8").splitlines():
+            if line and not line.startswith("#") and "=" in line:
+                k, v = line.split("=", 1)
+                entries[k] = v.replace("\\n", "\n")
+        _languages[code] = entries
+    return _languages[code]
+
+
+# The codes of the language files every bound text must have an entry in.
+LANGUAGES = ("de", "en")
+
+
+def tr(key):
+    """The English text of `key`, checked to be in every language file: what a bound text shows in
+    the file, before its translator runs."""
+    for code in LANGUAGES:
+        if key not in language_file(code):
+            raise SceneError(f"text key {key!r} is not in Languages/{code}.txt")
+    return language_file("en")[key]
+
+
+def text(parent, name, string=None, rect=FILL, size=40, color=WHITE, align="middle_center", active=True,
+         key=None):
+    """A label: it does not take the pointer, so a press goes through to what is under it. With a
+    `key` it is bound to the language files (a `TextTranslator`, and the scene's list of bound texts
+    that a language selector retranslates at once); its text is then the key's English one unless
+    `string` is given."""
+    if key is not None and string is None:
+        string = tr(key)
+    elif key is not None:
+        tr(key)
+    if string is None:
+        raise SceneError(f"{parent.path}/{name}: a text needs a string or a key")
+    node = box(parent, name, rect, active).add("Text", {
         "text": string,
         "fontSize": size,
         "color": color,
         "alignment": align,
         "raycastTarget": False,
     })
+    if key is not None:
+        node.add("TextTranslator", {"key": key})
+        parent.scene.bound_texts.append((node, key))
+    return node
 
 
-def label(widget, string, size=40):
+def label(widget, string=None, size=40, key=None):
     """A widget's own text, filling it but for a small inset."""
-    return text(widget, "Label", string, rect("stretch", size=(-24, -8)), size)
+    return text(widget, "Label", string, rect("stretch", size=(-24, -8)), size, key=key)
 
 
-def button(parent, name, *, text=None, rect, on_click, color=ORANGE, size=40, sprite=None, active=True):
+def button(parent, name, *, text=None, rect, on_click, color=ORANGE, size=40, sprite=None, active=True,
+           key=None):
     """A button drawn as its image, darker while pressed, with its text as a `Label` child.
     `on_click` lists the handlers it runs, in order: (node, component, handler[, arg]) or bind()."""
     node = image(parent, name, rect, color, sprite, active)
     node.add("Button", {"targetGraphic": node}, events={"onClick": list(on_click)})
-    if text is not None:
-        label(node, text, size)
+    if text is not None or key is not None:
+        label(node, text, size, key=key)
     return node
 
 
-def hold_button(parent, name, *, text, rect, on_press, on_release, color=SLATE, size=40):
+def hold_button(parent, name, *, text=None, rect, on_press, on_release, color=SLATE, size=40, key=None):
     """A button that acts for as long as it is held: `on_press` runs when the pointer goes down on
     it, `on_release` when the pointer is lifted, wherever it is by then."""
     node = image(parent, name, rect, color)
     node.add("Button", {"targetGraphic": node},
              events={"onPointerDown": list(on_press), "onPointerUp": list(on_release)})
-    label(node, text, size)
+    label(node, text, size, key=key)
     return node
 
 
