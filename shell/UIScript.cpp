@@ -26,7 +26,12 @@ void set_alpha(const platform::Handle<platform::Image>& image, float alpha) {
 
 }  // namespace
 
-bool UIScript::english() const { return dropdown->drp->value() == 1; }
+// A menu without the selector (none is placed yet) reads the index the selector would show: the
+// one stored, which the selector shows from its scene's start and writes with every choice.
+bool UIScript::english() const {
+  if (const LangDropDown* selector = dropdown.try_get()) return selector->drp->value() == 1;
+  return app().prefs().get_int("_language_index", 0) == 1;
+}
 
 void UIScript::show_page(const NodeRef& page, const std::string& title, float alpha) {
   for (const NodeRef* p : {&house_active, &setting_active, &more_active, &profile_active}) (*p)->set_active(p == &page);

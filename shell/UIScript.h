@@ -42,6 +42,7 @@ class UIScript : public platform::Behaviour {
   NodeRef instruction_page, main_instruction;
   platform::Array<NodeRef> changingui1, changingui2;
   // Only the selected index of its current dropdown is read: 1 English, anything else German.
+  // Without one, the stored language index ("_language_index") is read instead.
   platform::Handle<LangDropDown> dropdown;
 
   void house_click();

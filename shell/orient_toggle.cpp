@@ -96,12 +96,12 @@ void orient_toggle::on_first_frame() {
   if (mode == 1) {
     potrait_orien->set_active(true);
     landscape_orien->set_active(false);
-    Portrait->set_value(1);
+    if (platform::Dropdown* d = Portrait.try_get()) d->set_value(1);
     a.screen().set_orientation(Orientation::portrait);
   } else if (mode == 0) {
     landscape_orien->set_active(true);
     potrait_orien->set_active(false);
-    Landscap->set_value(0);
+    if (platform::Dropdown* d = Landscap.try_get()) d->set_value(0);
     a.screen().set_orientation(Orientation::landscape_left);
   }
 }

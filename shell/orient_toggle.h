@@ -7,6 +7,10 @@
 // With no stored mode, the first frame shows the copy that matches the screen as it is turned,
 // and turns nothing and stores nothing: a scene that turned the screen (newscene turns it to
 // landscape) must not leave the next scene's portrait copy on a landscape screen.
+//
+// Every scene with two copies holds one; only the menu's settings page has the switches and the
+// dropdowns. A scene without the dropdowns leaves them unset, and its first frame applies the
+// roots and the orientation alone.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"

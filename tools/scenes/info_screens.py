@@ -6,7 +6,7 @@ from skeleton import ar_camera, canvas, managers, prefs_manager, scene_managemen
 from ui import CARD, INK, PORTRAIT, copies, image, rect, text, top_bar
 
 
-def info_screen(title, info, shown=PORTRAIT):
+def info_screen(title, info, shown=PORTRAIT, layout_mode=True):
     scene = Scene()
     ar_camera(scene)
 
@@ -15,7 +15,7 @@ def info_screen(title, info, shown=PORTRAIT):
         panel = image(copy, "Info", rect("center", size=layout.pick((940, 640), (1500, 420))), CARD)
         text(panel, "Text", info, rect("stretch", size=(-80, -60)), size=42, color=INK)
 
-    copies(canvas(scene), screen, shown)
+    copies(canvas(scene), screen, shown, layout_mode)
     m = managers(scene)
     prefs_manager(m)
     scene_management(m)

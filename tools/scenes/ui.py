@@ -100,13 +100,23 @@ LANDSCAPE = Layout("Landscape", 2340, 1080)
 LAYOUTS = (PORTRAIT, LANDSCAPE)
 
 
-def copies(canvas, build, shown=PORTRAIT):
-    """Both layout copies under the canvas, `shown` active; returns {layout: copy node}."""
+def copies(canvas, build, shown=PORTRAIT, layout_mode=True, settings=None):
+    """Both layout copies under the canvas, `shown` active; returns {layout: copy node}.
+
+    Each copy is a `SafeAreaPanel`: it fits itself, and so everything in it, into the part of the
+    screen that no notch or rounded corner covers (the canvas's `SafeAreaDetection` tells it of a
+    change), so paths into a copy stay `Canvas/<copy>/...`. With `layout_mode` the canvas holds the
+    `orient_toggle` that shows the stored layout's copy (or, with none stored, the one that fits
+    the screen as it is turned); `settings` adds the fields of the menu's layout widgets."""
     made = {}
     for layout in LAYOUTS:
-        copy = box(canvas, layout.name, FILL, active=layout == shown)
+        copy = box(canvas, layout.name, FILL, active=layout == shown).add("SafeAreaPanel")
         build(copy, layout)
         made[layout] = copy
+    canvas.add("SafeAreaDetection")
+    if layout_mode:
+        canvas.add("orient_toggle", {"potrait_orien": made[PORTRAIT], "landscape_orien": made[LANDSCAPE],
+                                     **(settings or {})})
     return made
 
 
