@@ -98,13 +98,15 @@ TEST(SceneLoads, NewsceneEndsInLandscapeWhateverTheStoredMode) {
 }
 
 TEST(SceneLoads, TheMainMenuReachesEveryScene) {
-  // One button per load, in each layout copy, bound to its handler.
+  // A button for every load, in each layout copy, bound to its handler.
   const Json menu = read_json_file(default_resources() / "scenes" / "MainMenuScene.json");
   std::set<std::string> handlers;
   std::function<void(const Json&)> walk = [&](const Json& n) {
     for (const auto& c : n.value("components", Json::array()))
       if (c["type"] == "Button")
-        for (const auto& b : c["events"]["onClick"]) handlers.insert(std::string(b["component"]) + "." + std::string(b["handler"]));
+        for (const auto& b : c["events"]["onClick"])
+          if (b["component"] == "scenemanagement" || b["component"] == "resetscene")
+            handlers.insert(std::string(b["component"]) + "." + std::string(b["handler"]));
     for (const auto& child : n.value("children", Json::array())) walk(child);
   };
   for (const auto& n : menu["nodes"]) walk(n);

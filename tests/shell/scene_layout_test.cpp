@@ -1,10 +1,13 @@
 // The shipped scenes' layouts at the phone sizes the trainer meets, in both orientations: each
 // layout copy, with what the canvas holds outside the copies (the hint to move the phone), keeps
-// its widgets on the screen and nothing else over its buttons.
+// its widgets on the screen and nothing else over its buttons; and with a notch, every button of
+// the copy that shows stays in the safe area. The main menu is checked one tab at a time: its four
+// pages share the space between the header and the tab bar, one shown at a time.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "shell/UIScript.h"
 
 using namespace platform;
 
@@ -25,10 +29,28 @@ struct Size {
 const Size kPortrait[] = {{540, 1170}, {720, 1280}, {1080, 2340}, {1440, 3120}};
 const Size kLandscape[] = {{1280, 720}, {2340, 1080}, {3120, 1440}};
 
-void collect(const Node& node, std::vector<const Node*>& shown, std::vector<const Node*>& buttons) {
+// `shown_only`: nodes that are not active themselves are left out, with what they hold.
+void collect(const Node& node, std::vector<const Node*>& shown, std::vector<const Node*>& buttons,
+             bool shown_only = false) {
   if (node.get_component<Graphic>()) shown.push_back(&node);
   if (node.get_component<Selectable>()) buttons.push_back(&node);
-  for (const auto& child : node.children()) collect(*child, shown, buttons);
+  for (const auto& child : node.children())
+    if (!shown_only || child->active_self()) collect(*child, shown, buttons, shown_only);
+}
+
+void (UIScript::*const kTabs[])() = {&UIScript::house_click, &UIScript::setting_click, &UIScript::more_click,
+                                      &UIScript::profile_click};
+
+// The views of the scene that is open, each set up by a call: the menu's four tabs (each run on
+// the UIScript of both copies, as the tab buttons do), or the scene as it is.
+std::vector<std::function<void()>> views(Sim::Phone& phone) {
+  if (phone.scene_name() != "MainMenuScene") return {[] {}};
+  std::vector<std::function<void()>> out;
+  for (auto tab : kTabs)
+    out.push_back([&phone, tab] {
+      for (const char* copy : {"Portrait", "Landscape"}) (phone.component<UIScript>(std::string("Managers/Menu/") + copy).*tab)();
+    });
+  return out;
 }
 
 bool inside(const Rect& r, Vec2 screen) {
@@ -64,39 +86,112 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
   for (int i = 0; i < scenes; ++i) {
     phone.open_scene(i);
     sim.step();
-    for (const char* copy : {"Portrait", "Landscape"}) {
-      std::vector<const Node*> shown, buttons;
-      collect(phone.node(std::string("Canvas/") + copy), shown, buttons);
-      // What stands outside the two copies shows in either orientation.
-      for (const auto& child : phone.node("Canvas").children())
-        if (child->name() != "Portrait" && child->name() != "Landscape") collect(*child, shown, buttons);
-      const bool landscape = std::string(copy) == "Landscape";
-      for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
-                                    : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
-        Screen& screen = phone.app().screen();
-        screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
-        screen.set_orientation(landscape ? Orientation::landscape_left : Orientation::portrait);
-        const std::string at = phone.scene_name() + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
-        for (const Node* n : shown) {
-          const Rect r = ui_layout(*n).screen_rect();
-          EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
-        }
-        // Backdrops covering the whole screen aside, a button shares its place with its own parts
-        // only. A widget that covers the whole screen is a surface under the rest (the drag area
-        // of the floor scenes), which the buttons over it take the presses from.
-        const auto whole_screen = [&screen](const Rect& r) {
-          return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
-        };
-        for (const Node* button : buttons) {
-          if (whole_screen(ui_layout(*button).screen_rect())) continue;
+    const bool menu = phone.scene_name() == "MainMenuScene";
+    for (const auto& view : views(phone)) {
+      view();
+      for (const char* copy : {"Portrait", "Landscape"}) {
+        std::vector<const Node*> shown, buttons;
+        collect(phone.node(std::string("Canvas/") + copy), shown, buttons, menu);
+        // What stands outside the two copies shows in either orientation.
+        for (const auto& child : phone.node("Canvas").children())
+          if (child->name() != "Portrait" && child->name() != "Landscape") collect(*child, shown, buttons);
+        const bool landscape = std::string(copy) == "Landscape";
+        for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
+                                      : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
+          Screen& screen = phone.app().screen();
+          screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
+          screen.set_orientation(landscape ? Orientation::landscape_left : Orientation::portrait);
+          const std::string at = phone.scene_name() + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
           for (const Node* n : shown) {
             const Rect r = ui_layout(*n).screen_rect();
-            if (related(*button, *n) || whole_screen(r)) continue;
-            EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
-                << at << ": " << n->path() << " overlaps " << button->path();
+            EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
+          }
+          // Backdrops covering the whole screen aside, a button shares its place with its own parts
+          // only. A widget that covers the whole screen is a surface under the rest (the drag area
+          // of the floor scenes), which the buttons over it take the presses from.
+          const auto whole_screen = [&screen](const Rect& r) {
+            return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
+          };
+          for (const Node* button : buttons) {
+            if (whole_screen(ui_layout(*button).screen_rect())) continue;
+            for (const Node* n : shown) {
+              const Rect r = ui_layout(*n).screen_rect();
+              if (related(*button, *n) || whole_screen(r)) continue;
+              EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
+                  << at << ": " << n->path() << " overlaps " << button->path();
+            }
           }
         }
       }
     }
+    }
+}
+
+// A notch-shaped safe area (kNotchInsets, the window's N key): the copy that shows for the screen
+// as it is turned fits into the safe area, so that no button of any view lies under the notch or
+// the rounded corners. newscene is always landscape.
+struct NotchCase {
+  const char* scene;
+  Orientation orientation;
+};
+
+void PrintTo(const NotchCase& c, std::ostream* out) {
+  *out << c.scene << (c.orientation == Orientation::portrait ? " portrait" : " landscape");
+}
+
+struct Notch : ::testing::TestWithParam<NotchCase> {};
+
+TEST_P(Notch, NoButtonOfTheShownCopyIsUnderIt) {
+  const NotchCase& c = GetParam();
+  Sim sim;
+  auto& phone = sim.add_phone();
+  Screen& screen = phone.app().screen();
+  screen.set_orientation(c.orientation);
+  screen.set_safe_area_insets(kNotchInsets);
+  phone.open_scene(c.scene);
+  sim.step();
+  const bool landscape = c.orientation != Orientation::portrait;
+  const char* copy = landscape ? "Canvas/Landscape" : "Canvas/Portrait";
+  ASSERT_TRUE(phone.node(copy).active_self()) << "the copy that fits the screen shows";
+  const Rect safe = screen.safe_area();
+  ASSERT_LT(safe.width * safe.height, screen.size().x * screen.size().y) << "a notch is on";
+  for (const auto& view : views(phone)) {
+    view();
+    std::vector<const Node*> shown, buttons;
+    collect(phone.node(copy), shown, buttons, true);
+    ASSERT_FALSE(buttons.empty());
+    for (const Node* button : buttons) {
+      const Rect r = ui_layout(*button).screen_rect();
+      constexpr float slack = 0.5f;
+      EXPECT_TRUE(r.x >= safe.x - slack && r.y >= safe.y - slack && r.x + r.width <= safe.x + safe.width + slack &&
+                  r.y + r.height <= safe.y + safe.height + slack)
+          << button->path() << " at " << text(r) << " is not inside the safe area " << text(safe);
+    }
   }
 }
+
+// Every scene with buttons; the intro has none.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, Notch,
+    ::testing::Values(NotchCase{"MainMenuScene", Orientation::portrait}, NotchCase{"MainMenuScene", Orientation::landscape_left},
+                      NotchCase{"newscene", Orientation::landscape_left}, NotchCase{"wall", Orientation::portrait},
+                      NotchCase{"wall", Orientation::landscape_left}, NotchCase{"carcrash_single", Orientation::portrait},
+                      NotchCase{"carcrash_single", Orientation::landscape_left},
+                      NotchCase{"carcrash_double", Orientation::portrait},
+                      NotchCase{"carcrash_double", Orientation::landscape_left},
+                      NotchCase{"housedetection", Orientation::portrait},
+                      NotchCase{"housedetection", Orientation::landscape_left},
+                      NotchCase{"flooringdetection200x1200", Orientation::portrait},
+                      NotchCase{"flooringdetection200x1200", Orientation::landscape_left},
+                      NotchCase{"flooringdetection600x600", Orientation::portrait},
+                      NotchCase{"flooringdetection600x600", Orientation::landscape_left},
+                      NotchCase{"flooringdetection800x800", Orientation::portrait},
+                      NotchCase{"flooringdetection800x800", Orientation::landscape_left}, NotchCase{"1", Orientation::portrait},
+                      NotchCase{"1", Orientation::landscape_left}, NotchCase{"MainScene", Orientation::portrait},
+                      NotchCase{"MainScene", Orientation::landscape_left}, NotchCase{"AudPlayScene", Orientation::portrait},
+                      NotchCase{"AudPlayScene", Orientation::landscape_left}, NotchCase{"CastARScene", Orientation::portrait},
+                      NotchCase{"CastARScene", Orientation::landscape_left}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.scene) + (info.param.orientation == Orientation::portrait ? "_portrait" : "_landscape");
+      return name == "1_portrait" || name == "1_landscape" ? "scene_" + name : name;
+    });

@@ -21,7 +21,9 @@ def card(copy, layout):
 def build():
     scene = Scene()
     ar_camera(scene)
-    made = copies(canvas(scene), card)
+    # No orient_toggle: the intro applies the stored layout itself, and shows its authored copy
+    # while none is stored.
+    made = copies(canvas(scene), card, layout_mode=False)
     scene.root("Intro").add("introscript", {
         "wait_time": 5.0,
         "landscape_orien": made[LANDSCAPE],

@@ -135,13 +135,13 @@ def switch(parent, name, on, events):
 
 def row(m, parent, layout, name, key, place):
     r = image(parent, name, place, TINT)
-    m.themed(layout, text(r, "Label", rect=rect("left_stretch", (24, 0), (250, -10), pivot=(0, 0.5)),
+    m.themed(layout, text(r, "Label", rect=rect("left_stretch", (24, 0), (220, -10), pivot=(0, 0.5)),
                           size=34, color=INK, align="middle_left", key=key))
     return r
 
 
 def dropdown(parent, name, value, events):
-    d = image(parent, name, rect("right", (-12, 0), (230, 80), pivot=(1, 0.5)), WHITE)
+    d = image(parent, name, rect("right", (-12, 0), (220, 80), pivot=(1, 0.5)), WHITE)
     caption = text(d, "Caption", rect=rect("stretch", (-20, 0), (-60, 0)), string="", size=32, color=INK,
                    align="middle_left")
     d.add("Dropdown", {"options": ["Landscape", "Portrait"], "value": value, "captionText": caption,
@@ -245,12 +245,12 @@ def screen(m):
         image(tabs, "Line", rect("top_stretch", size=(0, 3)), LINE)
         for i, (tab, _, _, handler) in enumerate(TABS):
             column = box(tabs, tab.capitalize(), cell(i, len(TABS), 0, bar_height, gap=0))
-            icon = image(column, "Icon", rect("top", (0, -16), layout.pick((104, 104), (84, 84))), WHITE,
+            icon = image(column, "Icon", rect("top", layout.pick((0, -16), (0, -12)), layout.pick((104, 104), (76, 76))), WHITE,
                          sprite=sprite(tab, "red" if i == 0 else "grey"))
             icon.add("Button", {"targetGraphic": icon},
                      events={"onClick": [(f"{MENU}/{copy_layout.name}", "UIScript", handler) for copy_layout in LAYOUTS]})
             m.widgets[(layout, tab)] = icon
-            m.themed(layout, text(column, "Label", rect=rect("bottom_stretch", (0, 10), (0, 48)),
+            m.themed(layout, text(column, "Label", rect=rect("bottom_stretch", layout.pick((0, 10), (0, 8)), (0, 44)),
                                   size=layout.pick(30, 28), color=INK, key=f"menu.tab.{tab}"))
     return build
 
@@ -262,6 +262,9 @@ def in_settings(layout, relative):
 def build():
     scene = Scene()
     ar_camera(scene)
+    # The language table for the bound texts when the menu opens first (a scene opened by name); after
+    # the start scene's it only reloads the table and goes.
+    scene.root("Languages").add("GameMultiLang")
     m = Menu()
     both = (PORTRAIT, LANDSCAPE)
     copies(canvas(scene), screen(m), settings={

@@ -153,7 +153,10 @@ def screen(copy, layout, s):
     for i, (name, label, handler) in enumerate(s.buttons):
         r, c = divmod(i, per_row)
         placing = [(SPAWNER, "ObjectSpawner", handler) for handler in PLACEMENT.get(name, ())]
-        button(row, name, text=label, rect=rect("bottom_left", (xs[c], (rows - 1 - r) * (height + 30)), (width, height)),
+        # In fractions of the row's width, so that the row narrows with the safe area (a notch at
+        # the side in landscape) and stays whole.
+        lo, hi = xs[c] / layout.width, (xs[c] + width) / layout.width
+        button(row, name, text=label, rect=rect(((lo, 0), (hi, 0)), (0, (rows - 1 - r) * (height + 30)), (0, height)),
                on_click=placing + [tutorial(handler)])
 
     # The extras in a column on the right edge, clear of the picture's middle where the indicator
