@@ -212,3 +212,19 @@ TEST(CommanPair, EachCopiesItsIndexAsZeroOrOne) {
   EXPECT_EQ(phone.component<TextMeshDropdown>("L").value(), 0);
   EXPECT_EQ(phone.lines().back(), "0");
 }
+
+// The scenes other than the menu hold the layout roots only: the stored mode still turns the screen.
+TEST_F(Layout, AScreenWithoutTheLayoutWidgetsAppliesTheRootsAndTheOrientation) {
+  for (const auto& [mode, expected] : {std::pair{1, Orientation::portrait}, std::pair{0, Orientation::landscape_left}}) {
+    SCOPED_TRACE(mode);
+    phone.app().screen().set_orientation(mode == 1 ? Orientation::landscape_left : Orientation::portrait);
+    phone.prefs().set_int("Landscap", mode);
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "orient_toggle", "fields": {
+               "potrait_orien": "Canvas/Portrait", "landscape_orien": "Canvas/Landscape"}}], "children": [
+             {"name": "Portrait", "active": false}, {"name": "Landscape", "active": false}]})");
+    EXPECT_EQ(orientation(), expected);
+    EXPECT_EQ(active("Canvas/Portrait"), mode == 1);
+    EXPECT_EQ(active("Canvas/Landscape"), mode == 0);
+    EXPECT_EQ(failures(), 0);
+  }
+}

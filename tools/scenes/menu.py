@@ -264,7 +264,7 @@ def build():
     ar_camera(scene)
     # The language table for the bound texts when the menu opens first (a scene opened by name); after
     # the start scene's it only reloads the table and goes.
-    scene.root("Languages").add("GameMultiLang")
+    scene.root("Languages").add("GameMultiLang", {"defaultLang": "de"})
     m = Menu()
     both = (PORTRAIT, LANDSCAPE)
     copies(canvas(scene), screen(m), settings={

@@ -1,0 +1,115 @@
+// The shipped main menu: its tabs in both copies with the language index 0 and 1 (header, sprites,
+// pages, panels), and the layout chosen on its settings page, which a second process (the same data
+// folder, a real store file) shows in the next scenario scene it opens.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/sim.h"
+#include "platform/sim/temp_folder.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "shell/UIScript.h"
+
+using namespace platform;
+
+namespace {
+
+struct TabCase {
+  const char* label;
+  int language;
+  const char* tab;  // the tab bar's column
+  const char* page;
+  const char* header;
+  float alpha;
+};
+
+void PrintTo(const TabCase& c, std::ostream* out) { *out << c.label; }
+
+const char* const kTabs[] = {"House", "Setting", "More", "Profile"};
+const char* const kPages[] = {"Scenes", "Settings", "More", "Profile"};
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+}  // namespace
+
+struct MenuTabs : ::testing::TestWithParam<TabCase> {};
+
+TEST_P(MenuTabs, ATapSetsBothCopies) {
+  const TabCase& c = GetParam();
+  Sim sim{0.1};
+  auto& phone = sim.add_phone();
+  phone.prefs().set_int("_language_index", c.language);
+  phone.open_scene("MainMenuScene");
+  sim.step();
+  sim.tap_widget(phone, std::string("Canvas/Portrait/TabBar/") + c.tab + "/Icon");
+  for (const std::string copy : {"Canvas/Portrait/", "Canvas/Landscape/"}) {
+    SCOPED_TRACE(copy);
+    EXPECT_EQ(phone.component<Text>(copy + "Header/Title").text(), c.header);
+    for (int i = 0; i < 4; ++i) {
+      const std::string tab = kTabs[i];
+      const bool chosen = tab == c.tab;
+      EXPECT_EQ(phone.node(copy + kPages[i]).active_self(), chosen) << kPages[i];
+      const auto& icon = phone.component<Image>(copy + "TabBar/" + tab + "/Icon");
+      EXPECT_EQ(icon.sprite().path, "sprites/tab_" + lower(tab) + (chosen ? "_red.png" : "_grey.png"));
+    }
+    for (const char* panel : {"MainPanel", "Header"}) {
+      const Color colour = phone.component<Image>(copy + panel).color();
+      EXPECT_EQ(colour.a, c.alpha) << panel;
+      EXPECT_EQ(colour.r, 1.0f) << panel << ": red, green and blue are kept";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuTabs,
+    ::testing::Values(TabCase{"house_german", 0, "House", "Scenes", "BY ORVANEX", 255.0f},
+                      TabCase{"house_english", 1, "House", "Scenes", "BY ORVANEX", 255.0f},
+                      TabCase{"settings_german", 0, "Setting", "Settings", "Einstellungen", 255.0f},
+                      TabCase{"settings_english", 1, "Setting", "Settings", "SETTINGS", 255.0f},
+                      TabCase{"more_german", 0, "More", "More", "MEHR", 255.0f},
+                      TabCase{"more_english", 1, "More", "More", "MORE", 255.0f},
+                      TabCase{"profile_german", 0, "Profile", "Profile", "PROFIL", 0.0f},
+                      TabCase{"profile_english", 1, "Profile", "Profile", "PROFILE", 0.0f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(MenuLayout, TheLayoutChosenInTheSettingsShowsInTheNextScenarioAfterARestart) {
+  TempFolder s("menu-layout");
+  const std::string choose = s.write("choose.json", R"({"steps": [
+    {"wait": {"frames": 1}},
+    {"expect": {"active": "Canvas/Portrait"}},
+    {"tap": {"node": "Canvas/Portrait/TabBar/Setting/Icon"}},
+    {"expect": {"active": "Canvas/Portrait/Settings"}},
+    {"tap": {"node": "Canvas/Portrait/Settings/Rows/LayoutRow/Switch"}},
+    {"wait": {"frames": 1}},
+    {"expect": {"pref": "Landscap", "int": 0}},
+    {"expect": {"active": "Canvas/Landscape/Settings"}},
+    {"expect": {"inactive": "Canvas/Portrait"}}
+  ]})");
+  const std::string reopen = s.write("reopen.json", R"({"steps": [
+    {"wait": {"frames": 1}},
+    {"expect": {"active": "Canvas/Landscape"}},
+    {"expect": {"inactive": "Canvas/Portrait"}},
+    {"tap": {"node": "Canvas/Landscape/Scenes/carcrash"}},
+    {"wait": {"frames": 1}},
+    {"expect": {"scene": "carcrash_single"}},
+    {"expect": {"active": "Canvas/Landscape/Buttons/Place"}},
+    {"expect": {"inactive": "Canvas/Portrait"}}
+  ]})");
+  const std::string common =
+      std::string("'") + RESCUE_AR_BINARY + "' --headless --scene MainMenuScene --data-dir '" + (s / "data").string() + "' ";
+  ASSERT_EQ(std::system((common + "--script '" + choose + "' >/dev/null 2>&1").c_str()), 0);
+  // The first process turned the screen, the second starts as a phone does, held in portrait.
+  ASSERT_EQ(std::system((common + "--script '" + reopen + "' --dump '" + (s / "state.json").string() + "' >/dev/null 2>&1").c_str()), 0)
+      << "a second process shows the stored layout";
+  const auto state = nlohmann::json::parse(std::ifstream((s / "state.json").string()));
+  EXPECT_EQ(state["screen"]["orientation"], 3) << state["screen"].dump();
+}
