@@ -205,8 +205,10 @@ def card(m, parent, layout, name, title_key, text_key, place, opaque=False):
     colour = INK
     title = text(c, "Title", rect=rect("top_stretch", (0, -24), (-60, 64)), size=44, color=colour,
                  align="middle_left", key=title_key)
-    body = text(c, "Text", rect=rect("stretch", (0, -50), (-60, -140)), size=36, color=colour, align="upper_left",
-                key=text_key)
+    # The opaque card keeps its top right corner for the avatar.
+    inset = 170 if opaque else 0
+    body = text(c, "Text", rect=rect("stretch", (-inset / 2, -50), (-60 - inset, -140)), size=36, color=colour,
+                align="upper_left", key=text_key)
     if not opaque:
         m.themed(layout, title)
         m.themed(layout, body)
@@ -224,7 +226,7 @@ def profile(m, copy, layout):
     # Its tab makes the panels clear, so the page's card is opaque over the camera's picture.
     p = page(copy, layout, "Profile", active=False)
     c = card(m, p, layout, "Card", "profile.title", "profile.text",
-             layout.pick(rect("top_stretch", (0, -20), (-24, 560)), rect("top", (0, -20), (1400, 460))), opaque=True)
+             layout.pick(rect("top_stretch", (0, -20), (-24, 560)), rect("top", (0, -20), (1400, 380))), opaque=True)
     image(c, "Avatar", rect("top_right", (-30, -20), (110, 110)), WHITE, sprite=sprite("profile", "red"))
 
 
