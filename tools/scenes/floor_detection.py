@@ -36,7 +36,7 @@ def screen(copy, layout, title, info):
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
     top_bar(copy, layout, key=title)
-    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 200))),
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 240))),
                  CARD)
     text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
 

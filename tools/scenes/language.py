@@ -7,7 +7,7 @@ the texts made after it would follow a change only at the next load of the scene
 """
 
 from blocks import SceneError, path
-from ui import LAYOUTS, SLATE, image, label, rect, tr
+from ui import LAYOUTS, SLATE, image, rect, text, tr
 
 LANGUAGE = "Managers/Language"
 SELECTOR = "Managers/Selector"
@@ -57,7 +57,10 @@ def selector(scene, places, flags=None):
     for layout in LAYOUTS:
         parent, place = places[layout]
         node = image(parent, "Language", place, SLATE)
-        caption = label(node, tr(ENTRIES[0][1]), size=36)
+        # The caption keeps clear of the arrow the dropdown draws at its right end.
+        h = place.size[1]
+        caption = text(node, "Label", tr(ENTRIES[0][1]), rect("stretch", (-round(h * 0.36), 0), (-round(h * 0.72) - 24, -8)),
+                       size=36)
         node.add("Dropdown", {"targetGraphic": node, "options": [tr(key) for _, key in ENTRIES], "value": 0,
                               "captionText": caption},
                  events={"onValueChanged": [(SELECTOR, "LangDropDown", "SelectLang"),

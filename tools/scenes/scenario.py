@@ -127,7 +127,8 @@ def screen(copy, layout, s):
            color=SLATE, size=34, on_click=[("Managers/PrefsManager", "PlayerPrefsManager", s.restart)])
 
     # The step buttons stand on the bottom edge: four to a row in portrait (fewer, wider ones
-    # when they take two rows), all in one row in landscape.
+    # when they take two rows), all in one row in landscape. Four in a row leave a German label
+    # such as "Unfallvariante" 208 units: narrow ones set their labels smaller, on one line.
     rows = ceil(len(s.buttons) / layout.pick(4, 6))
     per_row = ceil(len(s.buttons) / rows)
     xs, width = columns(per_row, layout.width, 360)
@@ -150,7 +151,7 @@ def screen(copy, layout, s):
         r, c = divmod(i, per_row)
         placing = [(SPAWNER, "ObjectSpawner", handler) for handler in PLACEMENT.get(name, ())]
         button(row, name, key=key, rect=rect("bottom_left", (xs[c], (rows - 1 - r) * (height + 30)), (width, height)),
-               on_click=placing + [tutorial(handler)])
+               size=32 if width < 240 else 40, on_click=placing + [tutorial(handler)])
 
     # The extras in a column on the right edge, clear of the picture's middle where the indicator
     # and the model are: under the top bar and the hint to move the phone in portrait, beside the
