@@ -66,7 +66,9 @@ TEST_F(Manager, EveryKeyHasAGetterAndASetterThatLogs) {
     (m.*p.set)(-3);
     EXPECT_EQ((m.*p.get)(), -3) << "no clamping";
   }
-  EXPECT_EQ(phone.prefs().values().size(), 22u) << "22 keys, each its own";
+  // Beside them the language index, which the scene's language table writes when it is absent.
+  EXPECT_TRUE(phone.prefs().has_key("_language_index"));
+  EXPECT_EQ(phone.prefs().values().size(), 23u) << "22 keys, each its own";
 }
 
 TEST_F(Manager, TheSharedInstanceChangesHandsAtEachLoad) {
@@ -101,7 +103,7 @@ TEST_F(Manager, TutorialResetsDeleteTheirChainsKeysThenResetItsHints) {
   for (const char* key : kHouseKeys) EXPECT_FALSE(phone.prefs().has_key(key)) << key;
   m.double_delete_tutorial();
   m.wall_delete_tutorial();
-  EXPECT_EQ(phone.prefs().values().size(), 4u) << "the four settings keys stay";
+  EXPECT_EQ(phone.prefs().values().size(), 5u) << "the four settings keys stay, and the language index";
 }
 
 TEST_F(Manager, TheStartUpResetKeepsTheDoubleCarProgress) {

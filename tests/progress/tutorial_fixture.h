@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "i18n/GameMultiLang.h"
+#include "platform/services/resources.h"
 #include "platform/sim/sim.h"
 #include "progress/PlayerPrefsManager.h"
 
@@ -33,12 +35,22 @@ struct TutorialScene : ::testing::Test {
   void press(const std::string& button) { sim.tap_widget(phone, "Canvas/Portrait/Buttons/" + button); }
   int pref(const char* key) { return phone.prefs().get_int(key, -1); }
   // The lines the tutorial and the manager wrote (the engine's own lines left out).
+  // The scenes' language parts are left out too: the language table logs its code and the stored
+  // index at every load, and the selector each key it translates.
   std::vector<std::string> app_lines() {
     std::vector<std::string> out;
     for (const auto& line : phone.lines())
-      if (line.rfind("Loaded scene", 0) != 0 && line.rfind("The app", 0) != 0) out.push_back(line);
+      if (line.rfind("Loaded scene", 0) != 0 && line.rfind("The app", 0) != 0 && !language_line(line))
+        out.push_back(line);
     return out;
   }
+  bool language_line(const std::string& line) {
+    if (keys.empty())
+      GameMultiLang::read_entries(platform::Resources(platform::default_resources()).text("Languages/en"), keys);
+    const bool index = !line.empty() && line.find_first_not_of("-0123456789") == std::string::npos;
+    return line == "de" || line == "en" || index || keys.contains(line);
+  }
+  GameMultiLang::Table keys;
 };
 
 inline const std::vector<std::string> kCarHints = {"PlaceHint", "ResetHint", "NextHint", "CrashHint", "DoneHint"};

@@ -46,7 +46,10 @@ TEST_P(IntroLayout, TheStoredModeIsAppliedBeforeTheWait) {
   EXPECT_EQ(phone.app().screen().orientation(), c.orientation);
   if (c.logged) {
     EXPECT_TRUE(phone.logged(c.logged));
-    EXPECT_EQ(phone.lines()[1], c.logged) << "the bare number, right after the load";
+    // The intro's language table logs its code and the stored index when it is created.
+    ASSERT_GE(phone.lines().size(), 4u);
+    EXPECT_EQ(phone.lines()[1], "de");
+    EXPECT_EQ(phone.lines()[3], c.logged) << "the bare number, right after the load and the language table's lines";
   }
 }
 

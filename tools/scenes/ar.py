@@ -80,11 +80,11 @@ def indicator(scene, area=None):
     return node
 
 
-def move_hint(canvas, string="Move the phone slowly over the floor until the floor is found."):
+def move_hint(canvas, key="hint.move"):
     """The hint the plane manager shows while no plane has been found. It stands outside the two
     layout copies, so that the manager's one field serves both: anchored to the top, below the top
     bar of either copy, it fits portrait and landscape alike."""
     card = image(canvas, "MoveHint", rect("top", (0, -330), (900, 200)), CARD)
     image(card, "Accent", rect("left_stretch", size=(16, 0)), ORANGE)
-    text(card, "Text", string, rect("stretch", (8, 0), (-80, -40)), size=42, color=INK)
+    text(card, "Text", rect=rect("stretch", (8, 0), (-80, -40)), size=42, color=INK, key=key)
     return card

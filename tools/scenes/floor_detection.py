@@ -6,6 +6,7 @@ Tap-to-place and tap-to-anchor take every touch that lands on the floor, also on
 button or starts a drag: that is why they live here and not on the scenario screens."""
 
 import ar
+import language
 from blocks import Scene
 from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import CARD, FILL, INK, box, copies, image, rect, text, top_bar
@@ -34,13 +35,14 @@ def screen(copy, layout, title, info):
     box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", events={
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
-    top_bar(copy, layout, title)
-    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 200))),
+    top_bar(copy, layout, key=title)
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 240))),
                  CARD)
-    text(card, "Text", info, rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK)
+    text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
 
 
 def floor_scene(title, info, area=None, flag_label="Start here"):
+    """`title` and `info` are keys of the language files."""
     scene = Scene()
     ar.ar_camera(scene)
     origin = ar.session(scene, anchor_prefab={"template_file": "templates/anchor_pin.json"})
@@ -54,25 +56,24 @@ def floor_scene(title, info, area=None, flag_label="Start here"):
     m = managers(scene)
     prefs_manager(m)
     scene_management(m)
+    language.game_multi_lang(scene)
     return scene
 
 
-def detection(width, depth, what):
-    """An area of `width` x `depth` centimetres: its outline on the floor at the indicator."""
+def detection(width, depth):
+    """An area of `width` x `depth` centimetres: its outline on the floor at the indicator. The
+    language files say what the area is for."""
     return floor_scene(
-        f"Floor detection {width} × {depth}",
-        f"Scan the floor for an area of {width} × {depth} cm, {what}. The orange outline around the "
-        "ring is that area: move the phone until the floor is found under all of it. Tap the floor "
-        "to put a cone there; drag to slide the flag.",
+        f"floor{width}x{depth}.title", f"floor{width}x{depth}.info",
         area=(width / 100, depth / 100, f"{width} × {depth} cm"),
         flag_label=f"{width} × {depth} cm")
 
 
-# Scene name: (width, depth, what the area is for).
+# Scene name: (width, depth) of the area.
 SCENES = {
-    "flooringdetection200x1200": (200, 1200, "the size of a long obstacle"),
-    "flooringdetection600x600": (600, 600, "the size a car scenario needs"),
-    "flooringdetection800x800": (800, 800, "the size the two-car scenario needs"),
+    "flooringdetection200x1200": (200, 1200),
+    "flooringdetection600x600": (600, 600),
+    "flooringdetection800x800": (800, 800),
 }
 
 

@@ -1,35 +1,35 @@
 """Screens that show a title and an explanation over the camera's picture: the remote-assistance
 screens (and `newscene`, which is built the same way in its own module)."""
 
+import language
 from blocks import Scene
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
 from ui import CARD, INK, PORTRAIT, copies, image, rect, text, top_bar
 
 
 def info_screen(title, info, shown=PORTRAIT, layout_mode=True):
+    """`title` and `info` are keys of the language files."""
     scene = Scene()
     ar_camera(scene)
 
     def screen(copy, layout):
-        top_bar(copy, layout, title)
+        top_bar(copy, layout, key=title)
         panel = image(copy, "Info", rect("center", size=layout.pick((940, 640), (1500, 420))), CARD)
-        text(panel, "Text", info, rect("stretch", size=(-80, -60)), size=42, color=INK)
+        text(panel, "Text", rect=rect("stretch", size=(-80, -60)), size=42, color=INK, key=info)
 
     copies(canvas(scene), screen, shown, layout_mode)
     m = managers(scene)
     prefs_manager(m)
     scene_management(m)
+    language.game_multi_lang(scene)
     return scene
 
 
-# Scene name: (title, explanation).
+# Scene name: (its title's key, its explanation's).
 SCENES = {
-    "MainScene": ("Remote assistance",
-                  "Home of remote assistance: one phone shares its view, others watch and draw on it."),
-    "AudPlayScene": ("Watching a shared view",
-                     "The view another phone shares appears here, and what you draw on it travels back."),
-    "CastARScene": ("Sharing your view",
-                    "Your AR view is shared into the channel; the strokes others draw appear in your scene."),
+    "MainScene": ("remote.title", "remote.info"),
+    "AudPlayScene": ("watch.title", "watch.info"),
+    "CastARScene": ("share.title", "share.info"),
 }
 
 

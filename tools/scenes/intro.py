@@ -1,6 +1,7 @@
 """`intro`: the start scene, a title card over the live camera; `introscript` applies the stored
 layout mode, waits and opens the main menu."""
 
+import language
 from blocks import Scene
 from skeleton import ar_camera, canvas, managers, prefs_manager
 from ui import BAR, FILL, LANDSCAPE, ORANGE, PORTRAIT, WHITE, copies, image, rect, text
@@ -12,10 +13,11 @@ def card(copy, layout):
     image(copy, "Shade", FILL, SHADE)
     c = image(copy, "Card", rect("center", size=layout.pick((900, 900), (1400, 620))), BAR)
     image(c, "Accent", rect("top_stretch", size=(0, 18)), ORANGE)
-    text(c, "Logo", "Rescue AR", rect("top_stretch", (0, -90), (0, 200)), size=120, color=WHITE)
-    text(c, "Subtitle", "Training for vehicle rescue and emergencies",
-         rect("top_stretch", (0, -300), (-80, 160)), size=48, color=[0.85, 0.88, 0.95, 1])
-    text(c, "Loading", "Loading …", rect("bottom_stretch", (0, 60), (0, 90)), color=[0.93, 0.62, 0.35, 1])
+    text(c, "Logo", rect=rect("top_stretch", (0, -90), (0, 200)), size=120, color=WHITE, key="app.name")
+    text(c, "Subtitle", rect=rect("top_stretch", (0, -300), (-80, 160)), size=48, color=[0.85, 0.88, 0.95, 1],
+         key="intro.subtitle")
+    text(c, "Loading", rect=rect("bottom_stretch", (0, 60), (0, 90)), color=[0.93, 0.62, 0.35, 1],
+         key="intro.loading")
 
 
 def build():
@@ -30,4 +32,5 @@ def build():
         "potrait_orien": made[PORTRAIT],
     })
     prefs_manager(managers(scene))
+    language.game_multi_lang(scene)
     return scene

@@ -69,7 +69,7 @@ def height(scenario):
 
 # The minus is an en dash: the UI font is loaded with Latin and general punctuation, which has the
 # dash and not the mathematical minus.
-ZOOM = (("In", "+", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "\u2013", "OnPressZoomOut", "OnReleaseZoomOut"))
+ZOOM = (("In", "zoom.in", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "zoom.out", "OnPressZoomOut", "OnReleaseZoomOut"))
 
 
 def controls(copy, layout, above):
@@ -78,12 +78,12 @@ def controls(copy, layout, above):
     buttons in landscape, where the picture's middle is short."""
     zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, -560), (220, 230)),
                                          rect("bottom_left", (30, 260), (220, 230))))
-    for i, (name, label, press, release) in enumerate(ZOOM):
-        hold_button(zoom, name, text=label, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
+    for i, (name, key, press, release) in enumerate(ZOOM):
+        hold_button(zoom, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
                     on_press=[(MANAGER, "ScaleInOut", press)], on_release=[(MANAGER, "ScaleInOut", release)])
 
     card = image(copy, "Height", layout.pick(rect("bottom", (0, above + 30), (960, 120)),
                                              rect("bottom_left", (30, 520), (640, 110))), BAR)
-    text(card, "Label", "Height", rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
+    text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
          align="middle_left")
     slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)))

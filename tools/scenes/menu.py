@@ -12,6 +12,7 @@
 The pages stand between the header and the tab bar, and lay their columns out in fractions of the
 copy's width, so that they narrow with the safe area in landscape (a notch at the side)."""
 
+import language
 from blocks import Scene, path
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
 from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, image, rect,
@@ -171,7 +172,7 @@ def settings(m, copy, layout):
     m.widgets[(layout, "design")] = switch(design_row, "DesignSwitch", False, [
         (DESIGN, "darkmode_script", "darkmode1" if portrait else "darkmode"),
         (DESIGN, "checkbox", "Checkbox_click_potrait" if portrait else "Checkbox_click_Landscape", own)])
-    row(m, grid, layout, "LanguageRow", "settings.language", cell(1, 2, 140, 110))
+    m.widgets[(layout, "language")] = row(m, grid, layout, "LanguageRow", "settings.language", cell(1, 2, 140, 110))
 
     links = box(s, "Links", layout.pick(rect("top_stretch", (0, -300), (0, 110)),
                                         rect(((0, 1), (0.5, 1)), (0, -300), (-20, 110), pivot=(0, 1))))
@@ -264,9 +265,6 @@ def in_settings(layout, relative):
 def build():
     scene = Scene()
     ar_camera(scene)
-    # The language table for the bound texts when the menu opens first (a scene opened by name); after
-    # the start scene's it only reloads the table and goes.
-    scene.root("Languages").add("GameMultiLang", {"defaultLang": "de"})
     m = Menu()
     both = (PORTRAIT, LANDSCAPE)
     copies(canvas(scene), screen(m), settings={
@@ -279,6 +277,9 @@ def build():
     })
     mgr = managers(scene)
     prefs_manager(mgr)
+    # The language table for the bound texts when the menu opens first (a scene opened by name); after
+    # the start scene's it only reloads the table and goes.
+    language.game_multi_lang(scene)
     scene_management(mgr)
     # One UIScript a copy; every tab button runs both, so the two copies show the same tab.
     menus = mgr.child("Menu")
@@ -290,6 +291,7 @@ def build():
             fields[f"red{tab}"] = sprite(tab, "red")
             fields[f"grey{tab}"] = sprite(tab, "grey")
             fields[page_field] = path(f"Canvas/{layout.name}/{page_name}")
+        fields["dropdown"] = path(language.SELECTOR)
         menus.child(layout.name).add("UIScript", fields)
     switches = {"landscape": m.widgets[(LANDSCAPE, "design")], "potrait": m.widgets[(PORTRAIT, "design")],
                 "fromEmail": FEEDBACK_ADDRESS, "emailSubject": FEEDBACK_SUBJECT}
@@ -305,4 +307,9 @@ def build():
     for layout in both:
         feedback.child(layout.name).add("darkmode_script", {**switches, "emailBody": m.widgets[(layout, "body")]})
     mgr.child("Links").add("openurl", {"url": LINK1, "url2": LINK2})
+    # The main language selector on the right of the settings page's language row; last, so that it
+    # lists every bound text of the menu.
+    language.selector(scene, {layout: (m.widgets[(layout, "language")],
+                                       rect("right", (-12, 0), (layout.pick(220, 260), 80), pivot=(1, 0.5)))
+                              for layout in both})
     return scene

@@ -7,8 +7,4 @@ from ui import LANDSCAPE
 
 
 def build():
-    return info_screen(
-        "New scene",
-        "A free look at the training hall in landscape. Walk around with the phone; "
-        "the scenario scenes place their models here.",
-        shown=LANDSCAPE, layout_mode=False)
+    return info_screen("newscene.title", "newscene.info", shown=LANDSCAPE, layout_mode=False)

@@ -6,6 +6,7 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
+import language
 import manipulation
 import simulation
 from blocks import Scene, path
@@ -33,41 +34,37 @@ SPAWNER = "Managers/Spawner"
 # gave the rig stays: the reset sets only the "obstacle" nodes' scales.
 PLACEMENT = {"Place": ("Activate4",), "Reset": ("Activate4", "resetpositionandscale")}
 # Things the trainee may put beside the model, each at the indicator, at the model's scale: (button,
-# label, spawner handler, the spawner's slot it creates, template file).
+# label's key, spawner handler, the spawner's slot it creates, template file).
 EXTRAS = (
-    ("Cone", "Cone", "Activate2", "objectToInstantiate2", "templates/traffic_cone.json"),
-    ("Triangle", "Triangle", "Activate3", "objectToInstantiate3", "templates/warning_triangle.json"),
+    ("Cone", "button.cone", "Activate2", "objectToInstantiate2", "templates/traffic_cone.json"),
+    ("Triangle", "button.triangle", "Activate3", "objectToInstantiate3", "templates/warning_triangle.json"),
 )
 
 
 @dataclass(frozen=True)
 class Scenario:
-    title: str
+    title: str  # the key of its title
     model: str  # the template file of the scenario's model
     root: str  # the name of its root node
     # (centre, size): the model's box in its root's metres, centred at half its height; a crash
     # car's box reaches back to where its animation starts it, 2 m off what it hits.
     bounds: tuple
     restart: str  # the PlayerPrefsManager handler that resets this scenario's tutorial chain
-    buttons: tuple  # (node, label, checktutorial handler) per step, in the chain's order
-    hints: tuple  # (step, checktutorial field, text): the hint Canvas/<copy>/Hints/<step>Hint
+    buttons: tuple  # (node, label's key, checktutorial handler) per step, in the chain's order
+    hints: tuple  # (step, checktutorial field, text's key): the hint Canvas/<copy>/Hints/<step>Hint
     controls: simulation.Controls  # what plays the scenario (simulation.py), opened by the last step
 
 
-def car(title, model, root, bounds, what, restart, handlers, fields):
+def car(name, model, root, bounds, restart, handlers, fields):
     """A car scenario: Place, Reset, Next, Crash variant, with the chain's own handler and field
-    names (checktutorial's, letter for letter) in that order, the fields with the closing hint's."""
-    labels = (("Place", "Place"), ("Reset", "Reset"), ("Next", "Next"), ("CrashVariant", "Crash variant"))
-    texts = (
-        ("Place", f"Point the phone at the floor and tap Place to put {what} on it."),
-        ("Reset", f"Tap Reset to bring {what} back upright onto the marker."),
-        ("Next", "Tap Next to go on to the crash."),
-        ("Crash", "Choose how the car crashed: tap Crash variant."),
-        ("Done", "Well done! Pick a crash variant below, or tap Crash to watch the car hit and Back to pull "
-                 "it back."),
-    )
+    names (checktutorial's, letter for letter) in that order, the fields with the closing hint's.
+    `name` is the scenario's part of its keys in the language files."""
+    labels = (("Place", "button.place"), ("Reset", "button.reset"), ("Next", "button.next"),
+              ("CrashVariant", "button.crashvariant"))
+    texts = (("Place", f"hint.{name}.place"), ("Reset", f"hint.{name}.reset"), ("Next", "hint.car.next"),
+             ("Crash", "hint.car.crash"), ("Done", "hint.car.done"))
     return Scenario(
-        title, model, root, bounds, restart,
+        f"scenario.{name}.title", model, root, bounds, restart,
         tuple((node, label, handler) for (node, label), handler in zip(labels, handlers, strict=True)),
         tuple((step, field, string) for (step, string), field in zip(texts, fields, strict=True)),
         simulation.CRASH)
@@ -75,39 +72,38 @@ def car(title, model, root, bounds, what, restart, handlers, fields):
 
 SCENARIOS = {
     "wall": car(
-        "Car against a wall", "templates/car_wall_crash.json", "CarWallCrash", ((3.15, 1.2, 0), (7.7, 2.4, 5.1)),
-        "the car and the wall", "wall_delete_tutorial",
+        "wall", "templates/car_wall_crash.json", "CarWallCrash", ((3.15, 1.2, 0), (7.7, 2.4, 5.1)),
+        "wall_delete_tutorial",
         ("wallPlaceBtn", "wallresetBtn", "wallNextBtn", "wallinfo"),
         ("wall_place_button", "wall_reset_button", "wall_next_button", "wall_select_car", "wall_infos")),
     "carcrash_single": car(
-        "Single-car crash", "templates/single_car_crash.json", "SingleCarCrash", ((2.7, 2.5, 0), (8.6, 5, 6)),
-        "the car", "delete_tutorial",
+        "single", "templates/single_car_crash.json", "SingleCarCrash", ((2.7, 2.5, 0), (8.6, 5, 6)),
+        "delete_tutorial",
         ("PlaceBtn", "resetBtn", "NextBtn", "info"),
         ("place_button", "reset_button", "next_button", "select_car", "infos")),
     "carcrash_double": car(
-        "Two-car crash", "templates/double_car_crash.json", "DoubleCarCrash", ((2.6, 1.2, 0), (10, 2.4, 5.5)),
-        "the two cars", "double_delete_tutorial",
+        "double", "templates/double_car_crash.json", "DoubleCarCrash", ((2.6, 1.2, 0), (10, 2.4, 5.5)),
+        "double_delete_tutorial",
         ("doublePlaceBtn", "doubleresetBtn", "doubleNextBtn", "doubleinfo"),
         ("double_place_button", "double_reset_button", "double_next_button", "double_select_car", "double_infos")),
     "housedetection": Scenario(
-        "House fire", "templates/house_fire.json", "HouseFire", ((0, 3.3, 1.2), (8, 6.6, 8.4)), "house_delete_tutorial",
+        "scenario.house.title", "templates/house_fire.json", "HouseFire", ((0, 3.3, 1.2), (8, 6.6, 8.4)), "house_delete_tutorial",
         buttons=(
-            ("Place", "Place", "housePlaceBtn"),
-            ("Reset", "Reset", "houseresetBtn"),
-            ("Human", "Human", "househumanBtn"),
-            ("Next", "Next", "houseNextBtn"),
-            ("Water", "Water", "housewaterBtn"),
-            ("Extinguisher", "Extinguisher", "houseinfo"),
+            ("Place", "button.place", "housePlaceBtn"),
+            ("Reset", "button.reset", "houseresetBtn"),
+            ("Human", "button.human", "househumanBtn"),
+            ("Next", "button.next", "houseNextBtn"),
+            ("Water", "button.water", "housewaterBtn"),
+            ("Extinguisher", "button.extinguisher", "houseinfo"),
         ),
         hints=(
-            ("Place", "house_place_button", "Point the phone at the floor and tap Place to put the house on it."),
-            ("Reset", "house_reset_button", "Tap Reset to bring the house back upright onto the marker."),
-            ("Human", "house_human_button", "Tap Human to see where people may be inside."),
-            ("Next", "house_next_button", "Tap Next to go on to the hazards."),
-            ("Water", "house_water_button", "Tap Water to show the water hazards."),
-            ("Extinguisher", "house_fireextinguisher_button", "Tap Extinguisher to take the extinguisher to the fire."),
-            ("Done", "house_infos", "Well done! Now put the fire out: hold the spray button until the flames are "
-                                    "gone."),
+            ("Place", "house_place_button", "hint.house.place"),
+            ("Reset", "house_reset_button", "hint.house.reset"),
+            ("Human", "house_human_button", "hint.house.human"),
+            ("Next", "house_next_button", "hint.house.next"),
+            ("Water", "house_water_button", "hint.house.water"),
+            ("Extinguisher", "house_fireextinguisher_button", "hint.house.extinguisher"),
+            ("Done", "house_infos", "hint.house.done"),
         ),
         controls=simulation.SPRAY),
 }
@@ -117,21 +113,22 @@ def tutorial(handler):
     return ("Managers/Tutorial", "checktutorial", handler)
 
 
-def hint(parent, name, string, place, size, active):
+def hint(parent, name, key, place, size, active):
     """A card on the camera's picture with an accent along its left edge."""
     card = image(parent, name, place, CARD, active=active)
     image(card, "Accent", rect("left_stretch", size=(16, 0)), ORANGE)
-    text(card, "Text", string, rect("stretch", (8, 0), (-80, -40)), size=size, color=INK)
+    text(card, "Text", rect=rect("stretch", (8, 0), (-80, -40)), size=size, color=INK, key=key)
     return card
 
 
 def screen(copy, layout, s):
-    bar = top_bar(copy, layout, s.title)
-    button(bar, "RestartTutorial", text="Restart tutorial", rect=bar_button_rect(layout, "right", 330),
+    bar = top_bar(copy, layout, key=s.title)
+    button(bar, "RestartTutorial", key="tutorial.restart", rect=bar_button_rect(layout, "right", 330),
            color=SLATE, size=34, on_click=[("Managers/PrefsManager", "PlayerPrefsManager", s.restart)])
 
     # The step buttons stand on the bottom edge: four to a row in portrait (fewer, wider ones
-    # when they take two rows), all in one row in landscape.
+    # when they take two rows), all in one row in landscape. Four in a row leave a German label
+    # such as "Unfallvariante" 208 units: narrow ones set their labels smaller, on one line.
     rows = ceil(len(s.buttons) / layout.pick(4, 6))
     per_row = ceil(len(s.buttons) / rows)
     xs, width = columns(per_row, layout.width, 360)
@@ -146,26 +143,26 @@ def screen(copy, layout, s):
     beside = layout.pick(s.controls.beside, 0)
     size = layout.pick((960 - beside, 240), (1500, 210))
     place = rect("bottom", (-beside // 2, lift), size)
-    for i, (step, _, string) in enumerate(s.hints):
-        hint(hints, f"{step}Hint", string, place, size=layout.pick(42, 40), active=i == 0)
+    for i, (step, _, key) in enumerate(s.hints):
+        hint(hints, f"{step}Hint", key, place, size=layout.pick(42, 40), active=i == 0)
 
     row = box(copy, "Buttons", rect("bottom_stretch", (0, 50), (0, rows * height + (rows - 1) * 30)))
-    for i, (name, label, handler) in enumerate(s.buttons):
+    for i, (name, key, handler) in enumerate(s.buttons):
         r, c = divmod(i, per_row)
         placing = [(SPAWNER, "ObjectSpawner", handler) for handler in PLACEMENT.get(name, ())]
         # In fractions of the row's width, so that the row narrows with the safe area (a notch at
         # the side in landscape) and stays whole.
         lo, hi = xs[c] / layout.width, (xs[c] + width) / layout.width
-        button(row, name, text=label, rect=rect(((lo, 0), (hi, 0)), (0, (rows - 1 - r) * (height + 30)), (0, height)),
-               on_click=placing + [tutorial(handler)])
+        button(row, name, key=key, rect=rect(((lo, 0), (hi, 0)), (0, (rows - 1 - r) * (height + 30)), (0, height)),
+               size=32 if width < 240 else 40, on_click=placing + [tutorial(handler)])
 
     # The extras in a column on the right edge, clear of the picture's middle where the indicator
     # and the model are: under the top bar and the hint to move the phone in portrait, beside the
     # hints in landscape.
     extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, -560), (220, 130 * len(EXTRAS) - 30)),
                                              rect("bottom_right", (-30, 260), (220, 130 * len(EXTRAS) - 30))))
-    for i, (name, label, handler, _, _) in enumerate(EXTRAS):
-        button(extras, name, text=label, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
+    for i, (name, key, handler, _, _) in enumerate(EXTRAS):
+        button(extras, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
                on_click=[(SPAWNER, "ObjectSpawner", handler)])
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
@@ -189,7 +186,7 @@ def build(name):
     manipulation.rig(spawned[0], s.root, s.model, s.bounds)
     manipulation.height(roots)
     ui = canvas(scene)
-    copies(ui, lambda copy, layout: screen(copy, layout, s))
+    made = copies(ui, lambda copy, layout: screen(copy, layout, s))
     ar.move_hint(ui)
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
@@ -201,4 +198,5 @@ def build(name):
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     scene_management(m)
+    language.selector(scene, *language.top_bar_places(made))
     return scene

@@ -5,7 +5,4 @@ from floor_detection import floor_scene
 
 
 def build():
-    return floor_scene(
-        "Scene 1",
-        "A practice view of the training hall: find the floor, tap it to put a cone there, drag to "
-        "slide the flag, before you start a scenario.")
+    return floor_scene("scene1.title", "scene1.info")

@@ -15,12 +15,12 @@ from ui import BAR, ORANGE, SLATE, box, button, hold_button, image, in_copies, r
 
 SELECTION = "Managers/Selection"
 
-# The variant buttons: (node, label, selection_car handler). "Roof" is the crash on the roof.
+# The variant buttons: (node, label's key, selection_car handler). "Roof" is the crash on the roof.
 VARIANTS = (
-    ("Intact", "Intact", "Defaultcar"),
-    ("Front", "Front", "Frontcarcrash"),
-    ("Side", "Side", "Sidecarcrash"),
-    ("Roof", "Roof", "Topcarcrash"),
+    ("Intact", "button.intact", "Defaultcar"),
+    ("Front", "button.front", "Frontcarcrash"),
+    ("Side", "button.side", "Sidecarcrash"),
+    ("Roof", "button.roof", "Topcarcrash"),
 )
 
 
@@ -64,16 +64,16 @@ def crash(copy, layout, model_root, buttons_top, hints_at):
                                             rect("bottom_right", (-30, 520), (660, 380))), BAR, active=False)
     variants = box(card, "Variants", at["variants"])
     play = box(card, "Play", at["play"])
-    for group, title in ((variants, "Crash variant"), (play, "Play the crash")):
-        text(group, "Title", title, rect("top_stretch", (0, 0), (0, 45)), size=32)
-    for (name, label, handler), corner in zip(VARIANTS, at["variant_at"], strict=True):
-        button(variants, name, text=label, rect=rect("bottom_left", corner, at["button"]), color=SLATE, size=36,
+    for group, title in ((variants, "button.crashvariant"), (play, "scenario.crash.play")):
+        text(group, "Title", rect=rect("top_stretch", (0, 0), (0, 45)), size=32, key=title)
+    for (name, key, handler), corner in zip(VARIANTS, at["variant_at"], strict=True):
+        button(variants, name, key=key, rect=rect("bottom_left", corner, at["button"]), color=SLATE, size=36,
                on_click=[find(layout), (SELECTION, "selection_car", handler)])
     size = at["play_button"]
     car_anim = f"Scenario/Model/{model_root}/Car"
-    button(play, "Crash", text="Crash", rect=rect("bottom_left", at["play_at"][0], size), size=36,
+    button(play, "Crash", key="button.crash", rect=rect("bottom_left", at["play_at"][0], size), size=36,
            on_click=[find(layout), (SELECTION, "selection_car", "Defaultcar"), (car_anim, "CarAnim", "into")])
-    button(play, "Back", text="Back", rect=rect("bottom_left", at["play_at"][1], size), size=36,
+    button(play, "Back", key="Back", rect=rect("bottom_left", at["play_at"][1], size), size=36,
            on_click=[(car_anim, "CarAnim", "outo")])
     return card
 
@@ -85,9 +85,9 @@ def spray(copy, layout, model_root, buttons_top, hints_at):
     in landscape on the right edge above the extras, facing the Height slider."""
     card = image(copy, "Spray", layout.pick(rect("bottom_right", (-60, hints_at), SPRAY_CARD),
                                             rect("bottom_right", (-30, 520), (300, 250))), BAR, active=False)
-    text(card, "Title", "Extinguisher", rect("top_stretch", (0, -10), (0, 45)), size=32)
+    text(card, "Title", rect=rect("top_stretch", (0, -10), (0, 45)), size=32, key="button.extinguisher")
     nozzle = f"Scenario/Model/{model_root}/Extinguisher/Nozzle"
-    hold_button(card, "Hold", text="Hold to spray", rect=rect("stretch", (0, -28), (-30, -86)), color=ORANGE,
+    hold_button(card, "Hold", key="button.spray", rect=rect("stretch", (0, -28), (-30, -86)), color=ORANGE,
                 on_press=[(nozzle, "buttondown", "Onpressedthrow")], on_release=[(nozzle, "buttondown", "OnReleasethrow")])
     return card
 

@@ -226,13 +226,16 @@ def slider(parent, name, rect, value=0):
 MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
 
 
-def top_bar(copy, layout, title):
-    """The bar across the top of a screen with its title and the way back to the main menu."""
+def top_bar(copy, layout, title=None, key=None):
+    """The bar across the top of a screen with its title (a text, or the key of one) and the way
+    back to the main menu. In landscape the title leaves room on either side for two widgets
+    beside each bar button: Menu and the language selector on the left, Restart tutorial on the
+    right."""
     bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, 160))), BAR)
     text(bar, "Title", title,
-         layout.pick(rect("bottom_stretch", (0, 10), (-60, 130)), rect("stretch", size=(-900, 0))),
-         size=layout.pick(58, 60))
-    button(bar, "Menu", text="Menu", rect=bar_button_rect(layout, "left", 200), color=SLATE,
+         layout.pick(rect("bottom_stretch", (0, 10), (-60, 130)), rect("stretch", size=(-1300, 0))),
+         size=layout.pick(58, 60), key=key)
+    button(bar, "Menu", key="menu.button", rect=bar_button_rect(layout, "left", 200), color=SLATE,
            on_click=[MAIN_MENU])
     return bar
 
