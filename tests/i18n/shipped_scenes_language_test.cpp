@@ -21,6 +21,7 @@
 #include "platform/sim/temp_folder.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace platform;
 using Json = nlohmann::json;
@@ -33,38 +34,56 @@ GameMultiLang::Table language_file(const std::string& code) {
   return table;
 }
 
-// Texts of the main menu's portrait copy and their keys: the title and two buttons.
+// Texts of the main menu's portrait copy and their keys: two loads of the home page and a tab.
 const std::pair<const char*, const char*> kMenuTexts[] = {
-    {"Canvas/Portrait/TopBar/Title", "menu.title"},
-    {"Canvas/Portrait/Scenes/carcrash/Label", "scenario.single.title"},
-    {"Canvas/Portrait/Scenes/intro/Label", "menu.intro"},
+    {"Canvas/Portrait/Scenes/carcrash/Label", "menu.load.carcrash"},
+    {"Canvas/Portrait/Scenes/intro/Label", "menu.load.intro"},
+    {"Canvas/Portrait/TabBar/Setting/Label", "menu.tab.setting"},
 };
+
+// Where a scene's main selector stands in a copy: the menu's in its settings page, the others' in
+// the top bar.
+std::string selector_in(const std::string& scene, const std::string& copy) {
+  return "Canvas/" + copy + (scene == "MainMenuScene" ? "/Settings/Rows/LanguageRow/Language" : "/TopBar/Language");
+}
 
 // What the menu shows in the language of `code`: its texts, and the selector's caption naming it.
 Json menu_in(const std::string& code) {
   const auto lang = language_file(code);
   Json steps = Json::array();
   for (const auto& [path, key] : kMenuTexts) steps.push_back({{"expect", {{"text", path}, {"equals", lang.at(key)}}}});
-  steps.push_back({{"expect", {{"text", "Canvas/Portrait/TopBar/Language/Label"},
+  steps.push_back({{"expect", {{"text", selector_in("MainMenuScene", "Portrait") + "/Label"},
                                {"equals", lang.at(code == "en" ? "language.english" : "language.german")}}}});
   return steps;
 }
 
+// The portrait selector's rectangle on a 1080 x 2340 screen, once the settings page shows.
+Rect menu_selector_rect() {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  phone.app().screen().set_portrait_size(1080, 2340);
+  phone.open_scene("MainMenuScene");
+  sim.step();
+  sim.tap_widget(phone, "Canvas/Portrait/TabBar/Setting/Icon");
+  sim.step();
+  return phone.component<RectTransform>(selector_in("MainMenuScene", "Portrait")).screen_rect();
+}
+
 // One run of the trainer on the main menu at 1080 x 2340 on the data folder `data`: the menu
 // shows `shown`'s texts once the selector has restored its index; then, if `choose` is given,
-// the selector's list is opened and that entry chosen, after which the store holds its code and
-// the texts are in its language at once. Returns the runner's exit status and its stderr.
+// the settings page is opened, the selector's list opened and that entry chosen, after which the
+// store holds its code and the texts are in its language at once. Returns the runner's exit
+// status and its stderr.
 int run_menu(const std::filesystem::path& folder, const std::string& shown, int choose, const std::string& chosen,
              std::string& err_text) {
   Json steps = Json::array({{{"wait", {{"seconds", 1.5}}}}});
   for (auto& s : menu_in(shown)) steps.push_back(s);
   if (choose >= 0) {
-    // The list opens under the dropdown, each entry as high as the dropdown: the portrait copy's
-    // dropdown is 76 units high, 20 below the screen's top edge, its right edge 30 from the
-    // screen's, 260 wide; at 1080 x 2340 a unit is a pixel.
-    const double x = 1080 - 30 - 130, top = 2340 - 20 - 76;
-    steps.push_back({{"tap", {{"node", "Canvas/Portrait/TopBar/Language"}}}});
-    steps.push_back({{"tap", {{"pixels", {x, top - 76 * choose - 38}}}}});
+    // The list opens under the dropdown, each entry as high as the dropdown.
+    const Rect r = menu_selector_rect();
+    steps.push_back({{"tap", {{"node", "Canvas/Portrait/TabBar/Setting/Icon"}}}});
+    steps.push_back({{"tap", {{"node", selector_in("MainMenuScene", "Portrait")}}}});
+    steps.push_back({{"tap", {{"pixels", {r.x + r.width / 2, r.y - r.height * choose - r.height / 2}}}}});
     steps.push_back({{"expect", {{"pref", "_language"}, {"string", chosen}}}});
     steps.push_back({{"expect", {{"pref", "_language_index"}, {"int", choose}}}});
     for (auto& s : menu_in(chosen)) steps.push_back(s);
@@ -98,12 +117,12 @@ TEST(ShippedScenesLanguage, WithNothingStoredTheSelectorShowsGermanASecondAfterT
     phone.open_scene(scene);
     sim.step_seconds(1.1);
     for (const char* copy : {"Portrait", "Landscape"})
-      EXPECT_EQ(phone.component<Dropdown>(std::string("Canvas/") + copy + "/TopBar/Language").value(), 0) << copy;
+      EXPECT_EQ(phone.component<Dropdown>(selector_in(scene, copy)).value(), 0) << copy;
     ASSERT_TRUE(phone.prefs().has_key("_language_index"));
     EXPECT_EQ(phone.prefs().get_int("_language_index", -1), 0);
     for (const auto& line : phone.log().lines())
       EXPECT_EQ(line.text.find("language changed to "), std::string::npos) << "restoring the index stores nothing";
-    EXPECT_EQ(phone.component<Text>("Canvas/Portrait/TopBar/Language/Label").text(),
+    EXPECT_EQ(phone.component<Text>(selector_in(scene, "Portrait") + "/Label").text(),
               language_file("de").at("language.german"));
   }
 }
@@ -130,7 +149,13 @@ void walk(const Json& node, const std::string& parent, std::vector<SceneText>& o
 
 // Texts that a behaviour writes, and so carry no translator: (the end of their path, who writes it).
 const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
-    {"/TopBar/Language/Label", "the main selector's caption: TextUIController sets it from the option keys"},
+    {"/Language/Label", "the main selector's caption: TextUIController sets it from the option keys"},
+    {"/OrientationRow/Dropdown/Caption", "the layout dropdown's caption: the dropdown shows its option, translated by TextUIController"},
+    {"/LayoutRow/State", "the layout switch's label: orient_toggle writes it"},
+    {"/Header/Title", "the menu's header: UIScript writes it for the language index"},
+    {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},
+    {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
+    {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
 };
 
 bool written_by_behaviour(const std::string& path) {
