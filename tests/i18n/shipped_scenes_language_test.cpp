@@ -150,7 +150,7 @@ void walk(const Json& node, const std::string& parent, std::vector<SceneText>& o
 // Texts that a behaviour writes, and so carry no translator: (the end of their path, who writes it).
 const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Language/Label", "the main selector's caption: TextUIController sets it from the option keys"},
-    {"/OrientationRow/Dropdown/Caption", "the layout dropdown's caption: the dropdown shows its option, translated by TextUIController"},
+    {"/OrientationRow/Dropdown/Caption", "the layout dropdown's caption: the dropdown writes its option"},
     {"/LayoutRow/State", "the layout switch's label: orient_toggle writes it"},
     {"/Header/Title", "the menu's header: UIScript writes it for the language index"},
     {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},

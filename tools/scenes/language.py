@@ -45,14 +45,12 @@ def game_multi_lang(scene):
     return _root(scene, "Managers").child("Language").add("GameMultiLang", {"defaultLang": CODES[0]})
 
 
-def selector(scene, places, flags=None, dropdowns_too=()):
+def selector(scene, places, flags=None):
     """The main language selector: in each layout copy a dropdown at `places[layout]` (a parent
     node and a rect in it), and `Managers/Selector` (tagged "lngdrp") with the `LangDropDown` and
     the `TextUIController` that lists every text bound so far. With `flags` ({layout: rect} in the
     same parent), the flag of the language shown stands beside each dropdown (`findsprite`, when
-    the scene opens). `dropdowns_too` lists more dropdowns of two options whose options the
-    controller translates with the language: (dropdown, option 0's key, option 1's key). Makes the
-    scene's `GameMultiLang` if it has none yet. Call it last."""
+    the scene opens). Makes the scene's `GameMultiLang` if it has none yet. Call it last."""
     if not any(c.name == "Language" for c in _root(scene, "Managers").children):
         game_multi_lang(scene)
     dropdowns = {}
@@ -81,8 +79,7 @@ def selector(scene, places, flags=None, dropdowns_too=()):
     }).add("TextUIController", {
         "textUI": [{"textCom": node, "key": key} for node, key in scene.bound_texts],
         "dropdowns": [{"dropdown": d, "option1Key": ENTRIES[0][1], "option2Key": ENTRIES[1][1]}
-                      for d in (portrait, landscape)]
-                     + [{"dropdown": d, "option1Key": k0, "option2Key": k1} for d, k0, k1 in dropdowns_too],
+                      for d in (portrait, landscape)],
         "gameMultiLang": path(LANGUAGE),
         "langDrop": path(SELECTOR),
     })

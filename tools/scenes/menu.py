@@ -16,7 +16,7 @@ import language
 from blocks import Scene, path
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
 from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, image, rect,
-                text, tr)
+                text)
 
 MENU = "Managers/Menu"
 DESIGN = "Managers/Design"
@@ -141,15 +141,11 @@ def row(m, parent, layout, name, key, place):
     return r
 
 
-# The layout dropdown's options, index 0 landscape and 1 portrait, translated by the selector.
-ORIENTATIONS = ("settings.orientation.landscape", "settings.orientation.portrait")
-
-
 def dropdown(parent, name, value, events):
     d = image(parent, name, rect("right", (-12, 0), (220, 80), pivot=(1, 0.5)), WHITE)
     caption = text(d, "Caption", rect=rect("stretch", (-20, 0), (-60, 0)), string="", size=32, color=INK,
                    align="middle_left")
-    d.add("Dropdown", {"options": [tr(key) for key in ORIENTATIONS], "value": value, "captionText": caption,
+    d.add("Dropdown", {"options": ["Landscape", "Portrait"], "value": value, "captionText": caption,
                        "targetGraphic": d}, events={"onValueChanged": events})
     return d
 
@@ -315,6 +311,5 @@ def build():
     # lists every bound text of the menu.
     language.selector(scene, {layout: (m.widgets[(layout, "language")],
                                        rect("right", (-12, 0), (layout.pick(220, 260), 80), pivot=(1, 0.5)))
-                              for layout in both},
-                      dropdowns_too=[(m.widgets[(layout, "dropdown")], *ORIENTATIONS) for layout in both])
+                              for layout in both})
     return scene
