@@ -13,9 +13,13 @@ struct TutorialScene : ::testing::Test {
   platform::Sim::Phone& phone = sim.add_phone();
 
   // Opens the scene; its creation and first-frame hooks run in the first step.
+  // The instruction cards that cover the screen when it opens are put away, as their last Done
+  // does: the tutorial's buttons are under them.
   void open(const std::string& scene) {
     phone.open_scene(scene);
     sim.step();
+    for (const char* copy : {"Portrait", "Landscape"})
+      phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
   }
   // Whether the hint shows; both layout copies must agree.
   bool shown(const std::string& hint) {
@@ -32,11 +36,19 @@ struct TutorialScene : ::testing::Test {
   }
   void press(const std::string& button) { sim.tap_widget(phone, "Canvas/Portrait/Buttons/" + button); }
   int pref(const char* key) { return phone.prefs().get_int(key, -1); }
-  // The lines the tutorial and the manager wrote (the engine's own lines left out).
+  // The lines the tutorial and the manager wrote (the engine's own lines and the two of the
+  // scene's language load, its code and the selector's index, left out).
   std::vector<std::string> app_lines() {
     std::vector<std::string> out;
-    for (const auto& line : phone.lines())
+    const std::vector<std::string> lines = phone.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line == "de") {
+        ++i;
+        continue;
+      }
       if (line.rfind("Loaded scene", 0) != 0 && line.rfind("The app", 0) != 0) out.push_back(line);
+    }
     return out;
   }
 };

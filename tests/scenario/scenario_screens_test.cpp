@@ -78,6 +78,8 @@ struct ScreenRun {
     if (at.landscape()) app.screen().set_orientation(Orientation::landscape_left);
     app.set_renderer(make_offscreen_renderer());
     phone.open_scene(scene);
+    // The instruction cards, which cover the screen when it opens, put away as their last Done does.
+    for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
     // The copy a phone held so shows (the layout switch is the shell's).
     phone.node("Canvas/Portrait").set_active(!at.landscape());
     phone.node("Canvas/Landscape").set_active(at.landscape());

@@ -130,18 +130,22 @@ def screen(copy, layout, s):
            on_click=[(*switch, "change_ui1")])
 
     shown = image(copy, EFFECTS, rect("stretch"), BACKDROP, active=False)
-    card = image(shown, "Card", layout.pick(rect("center", (0, 0), (960, 700)), rect("center", (0, 0), (1200, 640))),
+    card = image(shown, "Card", layout.pick(rect("center", (0, 0), (960, 700)), rect("bottom", (0, 30), (1400, 500))),
                  CARD)
     image(card, "Accent", rect("top_stretch", size=(0, 12)), ORANGE)
     text(card, "Title", rect=rect("top_left", (40, -30), (600, 90), pivot=(0, 1)), size=52, align="middle_left",
          key="effects.title")
     handler = layout.pick("click_checkbox2", "click_checkbox1")
-    toggle_row(card, "Toggle", rect("top_stretch", (0, -150), (-80, 130)), "effects.toggle", 40, on=True,
+    # In landscape the card stands low, under the hint to move the phone.
+    toggle_row(card, "Toggle", layout.pick(rect("top_stretch", (0, -150), (-80, 130)),
+                                           rect("top_stretch", (0, -130), (-80, 110))), "effects.toggle", 40, on=True,
                events={"onValueChanged": [("Managers/Effects", "checboxsetting", handler)]})
     family = "house" if s.root == "HouseFire" else "car"
-    text(card, "Info", rect=rect("top_stretch", (0, -310), (-80, 200)), size=36, align="upper_left",
+    text(card, "Info", rect=layout.pick(rect("top_stretch", (0, -310), (-80, 200)),
+                                        rect("top_stretch", (0, -255), (-80, 110))), size=36, align="upper_left",
          key=f"effects.info.{family}")
-    button(card, "Close", rect=rect("bottom", (0, 40), (380, 110)), color=SLATE, key="effects.close",
+    button(card, "Close", rect=layout.pick(rect("bottom", (0, 40), (380, 110)), rect("bottom", (0, 25), (380, 100))),
+           color=SLATE, key="effects.close",
            on_click=[(*switch, "change_ui2")])
 
 

@@ -180,6 +180,8 @@ def build(name):
     # reset leaves them where they were put.
     extras = {slot: scene.template(name, instance=file, tag="up", scale=[MODEL_SCALE] * 3)
               for name, _, _, slot, file in EXTRAS}
+    # The screens' bound texts are translated when the scene opens (docs/localization.md).
+    scene.root("Language").add("GameMultiLang", {"defaultLang": "de"})
     ar.ar_camera(scene)
     ar.session(scene)
     ar.indicator(scene)
