@@ -66,7 +66,8 @@ TEST_F(Manager, EveryKeyHasAGetterAndASetterThatLogs) {
     (m.*p.set)(-3);
     EXPECT_EQ((m.*p.get)(), -3) << "no clamping";
   }
-  EXPECT_EQ(phone.prefs().values().size(), 22u) << "22 keys, each its own";
+  // And the selector's index, which the scene's language load writes.
+  EXPECT_EQ(phone.prefs().values().size(), 23u) << "22 keys, each its own";
 }
 
 TEST_F(Manager, TheSharedInstanceChangesHandsAtEachLoad) {
@@ -101,7 +102,7 @@ TEST_F(Manager, TutorialResetsDeleteTheirChainsKeysThenResetItsHints) {
   for (const char* key : kHouseKeys) EXPECT_FALSE(phone.prefs().has_key(key)) << key;
   m.double_delete_tutorial();
   m.wall_delete_tutorial();
-  EXPECT_EQ(phone.prefs().values().size(), 4u) << "the four settings keys stay";
+  EXPECT_EQ(phone.prefs().values().size(), 5u) << "the four settings keys and the language index stay";
 }
 
 TEST_F(Manager, TheStartUpResetKeepsTheDoubleCarProgress) {

@@ -101,7 +101,11 @@ struct ScreenRun {
   // phone steps up to the model and looks down at it, so that it stands clear of the controls.
   void place(std::initializer_list<const char*> steps) {
     std::string taps;
-    for (const char* step : steps) taps += R"({"tap": {"node": "Canvas/COPY/Buttons/)" + std::string(step) + R"("}},)";
+    for (const char* step : steps) {
+      taps += R"({"tap": {"node": "Canvas/COPY/Buttons/)" + std::string(step) + R"("}},)";
+      // Water's hazards card covers the screen for its five seconds.
+      if (std::string(step) == "Water") taps += R"({"wait": {"seconds": 5.1}},)";
+    }
     play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"frames": 2}},)" + taps +
          R"({"walk": {"forward": 0.9, "right": 0.35}}, {"turn": {"pitch": -18}}, {"wait": {"frames": 2}})");
   }
