@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A scenario placed in a real window under Xvfb, driven by xdotool as a trainee does it: the
-# floor is found while the phone looks at it, the W key walks the phone forward, a click on Place
-# puts the model on the indicator, F and W tilt and walk the phone to aim elsewhere, a click on
-# Reset brings the model to the indicator there. Ctrl+Q quits, and the state at the end shows it.
+# floor is found while the phone looks at it, the W key walks the phone forward, a click on the
+# instruction card's Place puts the model on the indicator and hides it (and Done steps through the
+# cards), F and W tilt and walk the phone to aim elsewhere, a click on
+# Reset brings the model back upright to the spot where the indicator was left. Ctrl+Q quits, and the state at the end shows it.
 # The walk keeps the room's table and workbench out of view (walking forward turns them out of the
 # picture's sides): once a box's top is tracked, the indicator's raycast (all planes, their
 # extensions too) meets that plane's extension, in the air, before the floor.
@@ -38,8 +39,12 @@ shot 2-floor-found
 hold w 0.4
 sleep 1
 shot 3-walked
-click \$((left + shown * 134 / 1000)) \$((HEIGHT * 946 / 1000))
+# The instruction cards' Place, then their four Done buttons, in one spot: 72.2 % across the phone's
+# screen, 93.2 % down; Place shows five seconds after the scene opens.
+sleep 1.5
+click \$((left + shown * 722 / 1000)) \$((HEIGHT * 932 / 1000))
 shot 4-placed
+for done in 1 2 3 4; do click \$((left + shown * 722 / 1000)) \$((HEIGHT * 932 / 1000)); done
 hold f 0.3
 hold w 0.3
 sleep 1
@@ -67,7 +72,9 @@ rig, model, indicator = nodes["Scenario/Model"], nodes["Scenario/Model/SingleCar
 problems = []
 if not any(p["surface"] == "floor" for p in state["ar"]["planes"]): problems.append("no floor plane was found")
 if nodes["Canvas/MoveHint"]["active_self"]: problems.append("the hint to move the phone still shows")
-if not nodes["Placement Indicator/Visual"]["active_in_hierarchy"]: problems.append("the indicator does not show")
+# The instruction card's Place hides the indicator where it put the model; Reset puts the model
+# back on that spot.
+if nodes["Placement Indicator"]["active_self"]: problems.append("the indicator still shows after Place")
 if not model["active_in_hierarchy"]: problems.append("Place did not make the model active")
 if any(abs(a - b) > 1e-3 for a, b in zip(model["position"], indicator["position"])):
     problems.append(f"the model at {model['position']} is not on the indicator at {indicator['position']}")
@@ -81,5 +88,5 @@ for p in problems: print("FAIL:", p)
 if problems:
     print(log)
     sys.exit(1)
-print("placement window test: model on the indicator at", model["position"], "after Place, a new aim and Reset")
+print("placement window test: model on the indicator at", model["position"], "after Place, the cards, a new aim and Reset")
 CHECK

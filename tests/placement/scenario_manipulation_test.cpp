@@ -68,6 +68,8 @@ class ScenarioManipulation : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     app.screen().set_portrait_size(1080, 2340);
     phone.open_scene(GetParam().scene);
+    // The instruction cards, which cover the screen when it opens, put away as their last Done does.
+    for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
     play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"frames": 2}},
             {"tap": {"node": "Canvas/Portrait/Buttons/Place"}})");
     ASSERT_TRUE(rig().active_self());

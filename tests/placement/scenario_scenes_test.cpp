@@ -76,6 +76,8 @@ class ScenarioPlacement : public ::testing::TestWithParam<Case> {
     app.screen().set_portrait_size(1080, 2340);
     app.set_renderer(make_offscreen_renderer());
     phone.open_scene(GetParam().scene);
+    // The instruction cards, which cover the screen when it opens, put away as their last Done does.
+    for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
   }
   void play(const std::string& steps) {
     PlayOptions o;

@@ -45,6 +45,8 @@ TEST_F(Tutorial, TheHouseChainWorkedThroughAndRestored) {
     SCOPED_TRACE(button);
     press(button);
     EXPECT_EQ(showing(kHouseHints), std::vector<std::string>{next});
+    // Water's hazards card covers the screen for its five seconds.
+    if (button == "Water") sim.step_seconds(5.1);
   }
   for (const char* key : {"houseplace", "housereset", "househuman", "housenext", "housewater", "houseextinguisher"})
     EXPECT_EQ(pref(key), 1) << key;

@@ -15,9 +15,13 @@ struct TutorialScene : ::testing::Test {
   platform::Sim::Phone& phone = sim.add_phone();
 
   // Opens the scene; its creation and first-frame hooks run in the first step.
+  // The instruction cards that cover the screen when it opens are put away, as their last Done
+  // does: the tutorial's buttons are under them.
   void open(const std::string& scene) {
     phone.open_scene(scene);
     sim.step();
+    for (const char* copy : {"Portrait", "Landscape"})
+      phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
   }
   // Whether the hint shows; both layout copies must agree.
   bool shown(const std::string& hint) {

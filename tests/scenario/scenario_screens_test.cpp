@@ -78,6 +78,8 @@ struct ScreenRun {
     if (at.landscape()) app.screen().set_orientation(Orientation::landscape_left);
     app.set_renderer(make_offscreen_renderer());
     phone.open_scene(scene);
+    // The instruction cards, which cover the screen when it opens, put away as their last Done does.
+    for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
     // The copy a phone held so shows (the layout switch is the shell's).
     phone.node("Canvas/Portrait").set_active(!at.landscape());
     phone.node("Canvas/Landscape").set_active(at.landscape());
@@ -99,7 +101,11 @@ struct ScreenRun {
   // phone steps up to the model and looks down at it, so that it stands clear of the controls.
   void place(std::initializer_list<const char*> steps) {
     std::string taps;
-    for (const char* step : steps) taps += R"({"tap": {"node": "Canvas/COPY/Buttons/)" + std::string(step) + R"("}},)";
+    for (const char* step : steps) {
+      taps += R"({"tap": {"node": "Canvas/COPY/Buttons/)" + std::string(step) + R"("}},)";
+      // Water's hazards card covers the screen for its five seconds.
+      if (std::string(step) == "Water") taps += R"({"wait": {"seconds": 5.1}},)";
+    }
     play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"frames": 2}},)" + taps +
          R"({"walk": {"forward": 0.9, "right": 0.35}}, {"turn": {"pitch": -18}}, {"wait": {"frames": 2}})");
   }

@@ -120,6 +120,7 @@ TEST(SceneLoads, ReloadingAScenarioRunsItsRestorationAgain) {
   auto& phone = sim.add_phone();
   phone.open_scene("housedetection");
   sim.step();
+  for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
   sim.tap_widget(phone, "Canvas/Portrait/Buttons/Place");
   phone.node("Canvas/Portrait/Hints/PlaceHint").set_active(true);
   sim.tap_widget(phone, "Canvas/Portrait/TopBar/Menu");

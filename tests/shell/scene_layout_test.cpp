@@ -2,7 +2,8 @@
 // layout copy, with what the canvas holds outside the copies (the hint to move the phone), keeps
 // its widgets on the screen and nothing else over its buttons; and with a notch, every button of
 // the copy that shows stays in the safe area. The main menu is checked one tab at a time: its four
-// pages share the space between the header and the tab bar, one shown at a time.
+// pages share the space between the header and the tab bar, one shown at a time. An overlay's
+// buttons are held clear of the overlay's own parts.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,21 @@ bool related(const Node& a, const Node& b) {
   return false;
 }
 
+// Two parts of an overlay that are never shown together: its cards, which take turns under it, and
+// two parts of a card both hidden as authored, which its steps show one for the other (Place and
+// Done).
+bool take_turns(const Node& a, const Node& b, const Node& overlay) {
+  std::vector<const Node*> up_a, up_b;
+  for (const Node* n = &a; n; n = n->parent()) up_a.insert(up_a.begin(), n);
+  for (const Node* n = &b; n; n = n->parent()) up_b.insert(up_b.begin(), n);
+  std::size_t i = 0;
+  while (i < up_a.size() && i < up_b.size() && up_a[i] == up_b[i]) ++i;
+  if (i == 0 || i >= up_a.size() || i >= up_b.size()) return false;
+  const Node& under_a = *up_a[i];
+  const Node& under_b = *up_b[i];
+  return up_a[i - 1] == &overlay || (!under_a.active_self() && !under_b.active_self());
+}
+
 std::string text(const Rect& r) {
   return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
          std::to_string(r.height) + "]";
@@ -112,11 +128,25 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
           const auto whole_screen = [&screen](const Rect& r) {
             return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
           };
+          // An overlay (a backdrop over the whole screen, with a card and buttons of its own: the
+          // instruction screens, the findings panel) hides what is under it while it is shown, so its
+          // buttons are held clear of its own parts and of what stands above every copy (the move
+          // hint), and the screen's buttons clear of what is not in an overlay.
+          const auto overlay = [&](const Node& node) -> const Node* {
+            for (const Node* n = &node; n; n = n->parent())
+              if (n->get_component<Graphic>() && whole_screen(ui_layout(*n).screen_rect())) return n;
+            return nullptr;
+          };
+          const Node& copy_node = phone.node(std::string("Canvas/") + copy);
+          const auto in_copy = [&](const Node& node) { return related(node, copy_node); };
           for (const Node* button : buttons) {
             if (whole_screen(ui_layout(*button).screen_rect())) continue;
             for (const Node* n : shown) {
               const Rect r = ui_layout(*n).screen_rect();
               if (related(*button, *n) || whole_screen(r)) continue;
+              const Node* over = overlay(*n);
+              if (over != overlay(*button) && (over || in_copy(*n))) continue;
+              if (over && over == overlay(*button) && take_turns(*button, *n, *over)) continue;
               EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
                   << at << ": " << n->path() << " overlaps " << button->path();
             }

@@ -82,6 +82,7 @@ TEST(Start, TutorialProgressSurvivesARestartOfTheProcess) {
   TempFolder s("restart");
   const std::string first = s.write("first.json", R"({"steps": [
     {"wait": {"frames": 1}},
+    {"call": {"node": "Managers/Instructions/Portrait", "component": "UIScript", "handler": "activate_instruction"}},
     {"tap": {"node": "Canvas/Portrait/Buttons/Place"}},
     {"tap": {"node": "Canvas/Portrait/Buttons/Reset"}},
     {"expect": {"pref": "place", "int": 1}},

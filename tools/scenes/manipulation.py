@@ -45,8 +45,8 @@ def rig(model, root, template, bounds):
     in the air as a model in the hand would. The twist turns the rig about its own vertical.
 
     The rig is tagged "up", not "obstacle": the reset puts every "obstacle" node back at scale 1,
-    which would shrink the rig to a thousandth, and the instruction screens' cancel removes the
-    "up" nodes with the "obstacle" ones."""
+    which would shrink the rig to a thousandth. The instruction screens' Start over hides the
+    rig before its cancel removes the active "up" and "obstacle" nodes (instructions.py)."""
     centre, size = bounds
     model.add("BoxCollider", {"center": list(centre), "size": list(size)})
     model.add("rotateController", {"_sensitivity": TILT})

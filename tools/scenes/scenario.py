@@ -6,6 +6,8 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
+import findings
+import instructions
 import language
 import manipulation
 import simulation
@@ -167,6 +169,8 @@ def screen(copy, layout, s):
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, above=lift + size[1])
+    findings.screen(copy, layout, s)
+    instructions.screen(copy, layout, s)
 
 
 def build(name):
@@ -188,6 +192,7 @@ def build(name):
     ui = canvas(scene)
     made = copies(ui, lambda copy, layout: screen(copy, layout, s))
     ar.move_hint(ui)
+    findings.panel(ui, s)
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
     arrays = {field: in_copies(f"Hints/{step}Hint") for step, field, _ in s.hints}
@@ -197,6 +202,8 @@ def build(name):
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
     simulation.managers(m, s.controls)
     manipulation.managers(m)
+    instructions.managers(m, s, spawned)
+    findings.managers(m, spawned)
     scene_management(m)
     language.selector(scene, *language.top_bar_places(made))
     return scene

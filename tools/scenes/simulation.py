@@ -4,7 +4,7 @@ crash variants and the crash car's two animations, on the house screen the extin
 Both stand in the chain's end array, beside the closing hint: the last step's button (Crash
 variant, Extinguisher) opens them, a chain done before shows them from the start, and restarting
 the tutorial puts them away again. The house's end array also reveals the extinguisher and the
-marker beside it in the model (the instruction that will reveal them is not there yet).
+marker beside it in the model, as the hazards card of the Water step does (instructions.py).
 """
 
 from dataclasses import dataclass
