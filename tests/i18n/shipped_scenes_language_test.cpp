@@ -156,11 +156,14 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},
     {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
     {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
+    {"/Feedback/Answer", "the findings' answer feedback: correct writes it"},
 };
 
+// A path ends as an entry of the table, a number after it aside (`Answer1` to `Answer4`).
 bool written_by_behaviour(const std::string& path) {
+  const std::string unnumbered = path.substr(0, path.find_last_not_of("0123456789") + 1);
   for (const auto& [end, why] : kWrittenByBehaviours)
-    if (path.ends_with(end)) return true;
+    if (unnumbered.ends_with(end)) return true;
   return false;
 }
 

@@ -40,7 +40,7 @@ struct TutorialScene : ::testing::Test {
   int pref(const char* key) { return phone.prefs().get_int(key, -1); }
   // The lines the tutorial and the manager wrote (the engine's own lines left out).
   // The scenes' language parts are left out too: the language table logs its code and the stored
-  // index at every load, and the selector each key it translates.
+  // index at every load, and the selector each key it translates and the dropdown it restores.
   std::vector<std::string> app_lines() {
     std::vector<std::string> out;
     for (const auto& line : phone.lines())
@@ -52,7 +52,9 @@ struct TutorialScene : ::testing::Test {
     if (keys.empty())
       GameMultiLang::read_entries(platform::Resources(platform::default_resources()).text("Languages/en"), keys);
     const bool index = !line.empty() && line.find_first_not_of("-0123456789") == std::string::npos;
-    return line == "de" || line == "en" || index || keys.contains(line);
+    // The selector names the dropdown it restores, a second after the scene opens.
+    const bool selector = line.starts_with("Canvas/") && line.ends_with("/Language");
+    return line == "de" || line == "en" || index || selector || keys.contains(line);
   }
   GameMultiLang::Table keys;
 };
