@@ -11,3 +11,10 @@ add_test(NAME docs_scripts_example
                  ${PROJECT_SOURCE_DIR})
 # Its two-finger gesture steps.
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/platform/gesture_steps_test.cpp)
+
+# The demo script that `scripts/trainer` plays without a display, on the shipped scenes from a
+# first start: every step must still find its widget and every expect hold.
+add_test(NAME demo_script
+         COMMAND ${RESCUE_AR_IN_TEMP_HOME} bash -c
+                 "d=$(mktemp -d) && cd \"$d\" && \"$0\" --headless --size 1080x2340 --data-dir data --script \"$1\"; s=$?; rm -rf \"$d\"; exit $s"
+                 $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR}/resources/scripts/demo.json)
