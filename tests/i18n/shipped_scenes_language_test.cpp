@@ -156,6 +156,9 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},
     {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
     {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
+    {"/Languages/Table/Language/Caption", "the table selector's caption: languagedropdown sets it to the language chosen"},
+    {"/Languages/Words/Language/Caption", "the word list's dropdown: it shows its option, a language named in itself"},
+    {"/Said", "a word of the word list: saytext writes what language_dropdown.Say gives for it"},
 };
 
 bool written_by_behaviour(const std::string& path) {
