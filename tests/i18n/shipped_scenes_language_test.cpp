@@ -157,6 +157,9 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
     {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
     {"/Feedback/Answer", "the findings' answer feedback: correct writes it"},
+    {"/Languages/Table/Language/Caption", "the table selector's caption: languagedropdown sets it to the language chosen"},
+    {"/Languages/Words/Language/Caption", "the word list's dropdown: it shows its option, a language named in itself"},
+    {"/Said", "a word of the word list: saytext writes what language_dropdown.Say gives for it"},
 };
 
 // A path ends as an entry of the table, a number after it aside (`Answer1` to `Answer4`).

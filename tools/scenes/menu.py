@@ -6,13 +6,14 @@
   design-mode switch (`darkmode_script` on `Managers/Design`, the switches animated by
   `SwitchToggle`), the row where the language selector goes (`LanguageRow`), the feedback mail and
   the two links (`openurl` on `Managers/Links`);
-- more (`More`): what the app is and how it works;
+- more (`More`): what the app is and how it works, and the Languages card (`languages_card`);
 - profile (`Profile`): where the trainee's progress is kept.
 
 The pages stand between the header and the tab bar, and lay their columns out in fractions of the
 copy's width, so that they narrow with the safe area in landscape (a notch at the side)."""
 
 import language
+import languages_card
 from blocks import Scene, path
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
 from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, image, rect,
@@ -217,10 +218,15 @@ def card(m, parent, layout, name, title_key, text_key, place, opaque=False):
 
 
 def more(m, copy, layout):
+    # About and Help over the Languages card in portrait; stacked left of it in landscape.
     p = page(copy, layout, "More", active=False)
+    height = layout.pick(380, 365)
     for i, (name, key) in enumerate((("About", "more.about"), ("Help", "more.help"))):
+        top = 20 + i * (height + 20)
         card(m, p, layout, name, f"{key}.title", f"{key}.text",
-             layout.pick(rect("top_stretch", (0, -20 - i * 460), (-24, 430)), cell(i, 2, 20, 460, gap=32)))
+             layout.pick(rect("top_stretch", (0, -top), (-24, height)), cell(0, 2, top, height, gap=32)))
+    languages_card.card(m, p, layout, layout.pick(rect("top_stretch", (0, -820), (-24, languages_card.HEIGHT)),
+                                                  cell(1, 2, 20, languages_card.HEIGHT, gap=32)), TINT)
 
 
 def profile(m, copy, layout):
@@ -307,6 +313,7 @@ def build():
     for layout in both:
         feedback.child(layout.name).add("darkmode_script", {**switches, "emailBody": m.widgets[(layout, "body")]})
     mgr.child("Links").add("openurl", {"url": LINK1, "url2": LINK2})
+    languages_card.word_list(mgr, m)
     # The main language selector on the right of the settings page's language row; last, so that it
     # lists every bound text of the menu.
     language.selector(scene, {layout: (m.widgets[(layout, "language")],
