@@ -21,8 +21,10 @@ How a cast looks in a scene that has these:
   always the scene's own.
 """
 
-from blocks import path, ref
-from ui import BAR, CARD, FILL, INK, ORANGE, SLATE, WHITE, box, button, image, rect, text
+import ar
+from blocks import Scene, path, ref
+from skeleton import canvas, managers as scene_managers, prefs_manager, scene_management
+from ui import BAR, CARD, FILL, INK, ORANGE, SLATE, WHITE, box, button, copies, image, rect, text, top_bar, tr
 
 AGORA = "Managers/CastScreens"
 CONTROLLER = "GameManager"
@@ -58,30 +60,38 @@ def cast_view(copy, layout):
     # The audience's own camera, which the broadcaster's client shows when one is there.
     box(view, "myImage", rect("top_left", (30, layout.pick(-320, -190)), layout.pick((240, 320), (320, 240))),
         active=True).add("RawImage", {"color": [0, 0, 0, 0], "raycastTarget": False})
-    controls(view, layout)
+    # The broadcaster's, in the right column under the cast button.
+    controls(view, layout, layout.pick(
+        (rect("top_right", (-30, -950), (220, 100)), rect("top_right", (-30, -1080), (220, 100))),
+        (rect("bottom_right", (-280, 520), (220, 100)), rect("bottom_right", (-530, 520), (220, 100)))))
     for slot in range(3):
         box(copy, f"OtherScenario{slot + 1}", FILL, active=False)
 
 
-def controls(parent, layout):
-    """The exit button and the microphone's two-button switch, bottom left over the step buttons."""
+def controls(parent, layout, places):
+    """The exit button and the microphone's two-button switch, at `places` (exit, microphone)."""
     group = box(parent, "CastControls", FILL)
-    y = layout.pick(260, 220)
-    button(group, "ButtonExit", rect=rect("bottom_left", (30, y), (260, 110)), color=[0.75, 0.15, 0.12, 1],
-           on_click=[], key="cast.exit", size=36)
+    exit_at, mic_at = places
+    button(group, "ButtonExit", rect=exit_at, color=[0.75, 0.15, 0.12, 1], on_click=[], size=34,
+           **said("cast.exit"))
     mic = box(group, "ToggleButton", FILL)
-    off = button(mic, "MicOff", rect=rect("bottom_left", (320, y), (260, 110)), color=SLATE, on_click=[],
-                 key="cast.mic_off", size=34)
-    on = button(mic, "MicOn", rect=rect("bottom_left", (320, y), (260, 110)), color=SLATE, on_click=[],
-                key="cast.mic_on", size=34)
+    off = button(mic, "MicOff", rect=mic_at, color=SLATE, on_click=[], size=34, **said("cast.mic_off"))
+    on = button(mic, "MicOn", rect=mic_at, color=SLATE, on_click=[], size=34, **said("cast.mic_on"))
     mic.add("ToggleButton", {"button1": off, "button2": on})
+
+
+def said(key):
+    """A text of the language files. Bound (a `TextTranslator`) it fails in every scene opened
+    without the start scene's language, which the scenario scenes' tests do: until they load one,
+    the English text is written in."""
+    return {"text": tr(key)}
 
 
 def cast_button(copy, layout):
     """The way into the cast menu, in the right column under the extras (scenario.py's Extras)."""
     holder = box(copy, "cast", FILL)
     place = layout.pick(rect("top_right", (-30, -820), (220, 100)), rect("bottom_right", (-30, 520), (220, 100)))
-    button(holder, "CastButton", rect=place, color=ORANGE, size=36, key="cast.button",
+    button(holder, "CastButton", rect=place, color=ORANGE, size=36, **said("cast.button"),
            on_click=[(AGORA, "agoraclickevent", "Wall_click_agora")])
 
 
@@ -89,26 +99,26 @@ def cast_menu(copy, layout):
     menu = overlay(copy, "CastMenu")
     backdrop = image(menu, "Backdrop", FILL, BAR)
     card = image(backdrop, "Card", rect("center", size=layout.pick((960, 1100), (1500, 860))), CARD)
-    text(card, "Title", rect=rect("top_stretch", (0, -40), (-80, 90)), size=56, color=INK, key="cast.menu.title")
-    text(card, "Info", rect=rect("top_stretch", (0, -150), (-100, layout.pick(240, 150))), size=38, color=INK,
-         key="cast.menu.info")
+    text(card, "Title", tr("cast.menu.title"), rect("top_stretch", (0, -40), (-80, 90)), size=56, color=INK)
+    text(card, "Info", tr("cast.menu.info"), rect("top_stretch", (0, -150), (-100, layout.pick(240, 150))), size=38,
+         color=INK)
     field_at = layout.pick(-440, -330)
-    text(card, "ChannelLabel", rect=rect("top_stretch", (0, field_at + 10), (-100, 60)), size=36, color=INK,
-         align="middle_left", key="cast.menu.channel")
+    text(card, "ChannelLabel", tr("cast.menu.channel"), rect("top_stretch", (0, field_at + 10), (-100, 60)), size=36,
+         color=INK, align="middle_left")
     field = image(card, "ChannelName", rect("top_stretch", (0, field_at - 70), (-100, 120)), WHITE)
     typed = text(field, "Text", "", rect("stretch", size=(-40, 0)), size=44, color=INK, align="middle_left")
-    hint = text(field, "Placeholder", rect=rect("stretch", size=(-40, 0)), size=40, color=[0.45, 0.47, 0.52, 1],
-                align="middle_left", key="cast.menu.placeholder")
+    hint = text(field, "Placeholder", tr("cast.menu.placeholder"), rect("stretch", size=(-40, 0)), size=40,
+                color=[0.45, 0.47, 0.52, 1], align="middle_left")
     field.add("InputField", {"textComponent": typed, "placeholder": hint, "characterLimit": 64})
     join_at = layout.pick(-740, -560)
     for x, name, mode, key in ((-1, "JoinBroadcast", 0, "cast.join.broadcast"), (1, "JoinAudience", 1, "cast.join.audience")):
         button(card, name, rect=rect("top", (x * layout.pick(225, 360), join_at), (layout.pick(400, 620), 150)),
-               size=38, key=key, on_click=[(CONTROLLER, "GameController", "OnJoinButtonClicked", mode)])
+               size=38, **said(key), on_click=[(CONTROLLER, "GameController", "OnJoinButtonClicked", mode)])
     box(card, "VersionText", rect("bottom_stretch", (0, 30), (-80, 60))).add("Text", {
         "text": "", "fontSize": 30, "color": [0.35, 0.37, 0.42, 1], "alignment": "middle_center",
         "raycastTarget": False})
     back = box(menu, "back_agora", FILL)
-    button(back, "Close", rect=rect("top_right", (-30, -30), (220, 110)), color=SLATE, size=36, key="cast.close",
+    button(back, "Close", rect=rect("top_right", (-30, -30), (220, 110)), color=SLATE, size=36, **said("cast.close"),
            on_click=[(AGORA, "agoraclickevent", "exit_agora_maincanvas")])
 
 
@@ -128,8 +138,8 @@ def audience_screen(copy, layout):
     screen.child("TouchWatcher").add("AudienceTouchWatcher", {
         "graphicRaycaster": ref(screen, "UiRaycaster"), "parentCanvasObject": screen, "dotPrefab": {"template": "Dot"}})
     button(screen, "ClearButton", rect=rect("bottom_right", (-190, 30), (260, 130)), color=SLATE, size=36,
-           key="cast.clear", on_click=[(path(f"{screen.path}/TouchWatcher"), "AudienceTouchWatcher", "ClearDrawings")])
-    controls(screen, layout)
+           **said("cast.clear"), on_click=[(path(f"{screen.path}/TouchWatcher"), "AudienceTouchWatcher", "ClearDrawings")])
+    controls(screen, layout, (rect("bottom_left", (30, 30), (260, 130)), rect("bottom_left", (320, 30), (260, 130))))
 
 
 def screen(copy, layout):
@@ -188,3 +198,46 @@ def managers(managers):
         field: shown for field in ("phoneanimation", "placebutton", "animationui", "reset", "instruction",
                                    "resetobject")})
     return switch
+
+
+# The remote-assistance scenes: (title key, whether they open on the cast menu). The home and the
+# watching scene open on the menu, where the trainee picks a role; the sharing scene opens on the
+# AR view with its cast button, as a scenario screen does.
+SCENES = {
+    "MainScene": ("remote.title", True),
+    "AudPlayScene": ("watch.title", True),
+    "CastARScene": ("share.title", False),
+}
+
+
+def cast_scene(name):
+    """A scene of the room with nothing placed, whose one scenario is the view itself."""
+    title, menu_open = SCENES[name]
+    scene = Scene()
+    ar.ar_camera(scene)
+    ar.session(scene)
+    ar.indicator(scene)
+    scene.root("Scenario")
+
+    def layout_copy(copy, layout):
+        top_bar(copy, layout, tr(title))
+        screen(copy, layout)
+        if menu_open:
+            # As the cast button leaves it: the menu up, the view and the button away.
+            node = {c.name: c for c in copy.children}
+            node["CastMenu"].active = True
+            node["CastView"].active = False
+            node["cast"].children[0].active = False
+
+    ui = canvas(scene)
+    copies(ui, layout_copy)
+    ar.move_hint(ui)
+    m = scene_managers(scene)
+    prefs_manager(m)
+    scene_management(m)
+    build(scene, "wall", m)
+    if menu_open:
+        root = {r.name: r for r in scene.nodes}
+        root[CONTROLLER].active = True
+        root["maincamera"].children[0].active = True
+    return scene
