@@ -1,4 +1,5 @@
-"""Screens that show a title and an explanation over the camera's picture (`newscene` is built so)."""
+"""Screens that show a title and an explanation over the camera's picture: the remote-assistance
+screens (and `newscene`, which is built the same way in its own module)."""
 
 from blocks import Scene
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
@@ -20,3 +21,17 @@ def info_screen(title, info, shown=PORTRAIT):
     scene_management(m)
     return scene
 
+
+# Scene name: (title, explanation).
+SCENES = {
+    "MainScene": ("Remote assistance",
+                  "Home of remote assistance: one phone shares its view, others watch and draw on it."),
+    "AudPlayScene": ("Watching a shared view",
+                     "The view another phone shares appears here, and what you draw on it travels back."),
+    "CastARScene": ("Sharing your view",
+                    "Your AR view is shared into the channel; the strokes others draw appear in your scene."),
+}
+
+
+def build(name):
+    return info_screen(*SCENES[name])

@@ -6,7 +6,6 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
-import cast
 import manipulation
 import simulation
 from blocks import Scene, path
@@ -168,7 +167,6 @@ def screen(copy, layout, s):
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, above=lift + size[1])
-    cast.screen(copy, layout)
 
 
 def build(name):
@@ -200,5 +198,4 @@ def build(name):
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     scene_management(m)
-    cast.build(scene, cast.scenario_slot(name), m)
     return scene
