@@ -6,6 +6,7 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
+import cast
 import language
 import manipulation
 import simulation
@@ -167,6 +168,7 @@ def screen(copy, layout, s):
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, above=lift + size[1])
+    cast.screen(copy, layout)
 
 
 def build(name):
@@ -198,5 +200,6 @@ def build(name):
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     scene_management(m)
+    cast.build(scene, cast.scenario_slot(name), m)
     language.selector(scene, *language.top_bar_places(made))
     return scene
