@@ -156,6 +156,8 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},
     {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
     {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
+    {"/ChannelName/Text", "the cast menu's channel: what the trainee types, or the channel GameController restores"},
+    {"/VersionText", "the cast menu's engine version: GameController writes it"},
 };
 
 bool written_by_behaviour(const std::string& path) {

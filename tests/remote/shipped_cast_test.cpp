@@ -49,6 +49,8 @@ struct ShippedCast : ::testing::Test, Phones {
       p->open_scene("wall");
     }
     sim.step();
+    for (Sim::Phone* p : {&broadcaster, &audience})
+      ASSERT_EQ(p->app().find("ButtonExit"), nullptr) << "the scenario plays without the cast's controls";
     // The floor is found and the reticle shows before the cast starts.
     for (int i = 0; i < 600 && !broadcaster.node("Placement Indicator/Visual").active_in_hierarchy(); ++i) sim.step();
     ASSERT_TRUE(broadcaster.node("Placement Indicator/Visual").active_in_hierarchy());
@@ -61,7 +63,7 @@ struct ShippedCast : ::testing::Test, Phones {
   }
   // The trainee's way in: the cast button, the channel typed in, the role's button.
   void join(Sim::Phone& p, const std::string& button) {
-    sim.tap_widget(p, kUi + "cast/CastButton");
+    sim.tap_widget(p, kUi + "TopBar/cast/CastButton");
     ASSERT_TRUE(p.node(kUi + "CastMenu").active_self());
     sim.tap_widget(p, kUi + "CastMenu/Backdrop/Card/ChannelName");
     p.type_text("ward 7");
@@ -139,6 +141,8 @@ TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemove
 }
 
 TEST_F(ShippedCast, LeavingBringsBackTheCastMenuOnBothSides) {
+  EXPECT_TRUE(broadcaster.node(kUi + "CastView/back_agora/CastSession/CastControls/ToggleButton").active_in_hierarchy())
+      << "the broadcaster's exit and microphone show while it shares";
   const std::uint32_t audience_uid = engine(audience).local_uid();
   sim.tap_widget(audience, kUi + "AudienceScreen/CastControls/ButtonExit");
   sim.step(3);
@@ -146,16 +150,18 @@ TEST_F(ShippedCast, LeavingBringsBackTheCastMenuOnBothSides) {
   EXPECT_FALSE(audience.node(kUi + "AudienceScreen").active_self());
   EXPECT_TRUE(broadcaster.logged("onUserOffline: uid = " + std::to_string(audience_uid) + " reason = quit"));
 
-  sim.tap_widget(broadcaster, kUi + "CastView/CastControls/ButtonExit");
+  sim.tap_widget(broadcaster, kUi + "CastView/back_agora/CastSession/CastControls/ButtonExit");
   sim.step(3);
   EXPECT_TRUE(broadcaster.node(kUi + "CastMenu").active_self());
   EXPECT_FALSE(RtcEngine::get(broadcaster.app()));
   EXPECT_FALSE(broadcaster.node("maincamera/RenderCamera").active_self());
 
-  sim.tap_widget(broadcaster, kUi + "CastMenu/back_agora/Close");
+  sim.tap_widget(broadcaster, kUi + "CastMenu/Close");
   sim.step();
   EXPECT_FALSE(broadcaster.node(kUi + "CastMenu").active_self());
-  EXPECT_TRUE(broadcaster.node(kUi + "cast/CastButton").active_self());
+  EXPECT_TRUE(broadcaster.node(kUi + "TopBar/cast/CastButton").active_self());
+  EXPECT_FALSE(broadcaster.node(kUi + "CastView/back_agora/CastSession").active_in_hierarchy())
+      << "no exit or microphone once the cast is over";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ import ar
 import language
 from blocks import Scene, path, ref
 from skeleton import canvas, managers as scene_managers, prefs_manager, scene_management
-from ui import BAR, CARD, FILL, INK, ORANGE, SLATE, WHITE, box, button, copies, image, rect, text, top_bar
+from ui import BAR, CARD, FILL, INK, SLATE, WHITE, box, button, copies, image, rect, text, top_bar
 
 AGORA = "Managers/CastScreens"
 CONTROLLER = "GameManager"
@@ -58,16 +58,18 @@ def cast_view(copy, layout):
     view = box(copy, "CastView", FILL)
     copy.children.insert(0, copy.children.pop())
     view.add("RawImage", {"camera": ref(RENDER_CAMERA, "Camera"), "raycastTarget": False, "color": WHITE})
-    # The audience's own camera, which the broadcaster's client shows when one is there.
-    box(view, "myImage", rect("top_left", (30, layout.pick(-320, -190)), layout.pick((240, 320), (320, 240))),
-        active=True).add("RawImage", {"color": [0, 0, 0, 0], "raycastTarget": False})
-    # The broadcaster's, in the right column under the cast button, shown only while sharing:
-    # "back_agora"'s child is on from the cast menu on until the menu is closed, and this screen
-    # is shown in that time only while a broadcast runs.
+    # The broadcaster's, shown only while sharing: "back_agora"'s child is on from the cast menu on
+    # until the menu is closed, and this screen is shown in that time only while a broadcast runs.
+    # In portrait under the cast button, the microphone beside the exit; in landscape in the left
+    # column above the Height slider, the audience's camera beside them.
     session = box(box(view, "back_agora", FILL), "CastSession", FILL, active=False)
     controls(session, layout, layout.pick(
-        (rect("top_right", (-30, -950), (220, 100)), rect("top_right", (-30, -1080), (220, 100))),
-        (rect("bottom_right", (-280, 520), (220, 100)), rect("bottom_right", (-530, 520), (220, 100)))))
+        (rect("top_right", (-30, -820), (220, 100)), rect("top_right", (-30, -950), (220, 100))),
+        (rect("bottom_left", (30, 650), (220, 100)), rect("bottom_left", (30, 780), (220, 100)))))
+    # The audience's own camera, which the broadcaster's client shows when one is there.
+    box(session, "myImage", layout.pick(rect("top_right", (-280, -560), (220, 230)),
+                                        rect("bottom_left", (280, 650), (320, 240)))).add(
+        "RawImage", {"color": [0, 0, 0, 0], "raycastTarget": False})
     for slot in range(3):
         box(copy, f"OtherScenario{slot + 1}", FILL, active=False)
 
@@ -85,10 +87,17 @@ def controls(parent, layout, places):
 
 
 def cast_button(copy, layout):
-    """The way into the cast menu, in the right column under the extras (scenario.py's Extras)."""
-    holder = box(copy, "cast", FILL)
-    place = layout.pick(rect("top_right", (-30, -820), (220, 100)), rect("bottom_right", (-30, 520), (220, 100)))
-    button(holder, "CastButton", rect=place, color=ORANGE, size=36, key="cast.button",
+    """The way into the cast menu, in the top bar: left of Restart tutorial in landscape, the place
+    the title leaves there; at the right end of the title's row in portrait, the title narrowed
+    for it. The right column under the extras, where it was first, lies over the scenario's model
+    on the shorter phones, whose picture shows the model higher up."""
+    bar = next(c for c in copy.children if c.name == "TopBar")
+    if layout.name == "Portrait":
+        title = next(c for c in bar.children if c.name == "Title")
+        title.components[0].fields = rect("bottom_stretch", (-125, 10), (-310, 130)).fields()
+    holder = box(bar, "cast", FILL)
+    place = layout.pick(rect("bottom_right", (-30, 25), (220, 100)), rect("right", (-390, 0), (220, 100)))
+    button(holder, "CastButton", rect=place, color=SLATE, size=36, key="cast.button",
            on_click=[(AGORA, "agoraclickevent", "Wall_click_agora")])
 
 
@@ -223,9 +232,9 @@ def cast_scene(name):
             node = {c.name: c for c in copy.children}
             node["CastMenu"].active = True
             node["CastView"].active = False
-            node["cast"].children[0].active = False
+            next(c for c in node["TopBar"].children if c.name == "cast").children[0].active = False
             node["back"].children[0].active = False
-            node["CastView"].children[1].children[0].active = True
+            node["CastView"].children[0].children[0].active = True
 
     ui = canvas(scene)
     made = copies(ui, layout_copy)
