@@ -12,6 +12,7 @@ add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/agoraclickevent_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/PlayerViewControllerBase_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/RemoteDrawer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/shipped_cast_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/test_home.cpp
 )
 target_link_libraries(remote_tests PRIVATE ${RESCUE_APP} rescue_sim rescue_render GTest::gtest GTest::gtest_main)

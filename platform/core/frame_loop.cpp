@@ -7,6 +7,7 @@
 #include "platform/core/lifecycle.h"
 #include "platform/fx/particles.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_backend.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/tween/tweens.h"
@@ -65,7 +66,10 @@ void App::run_frame() {
 
   // 9. Render: cameras into their targets, then the screen. A renderer that fails loses the
   //    picture of this frame, not the frame.
-  guarded(nullptr, "render", [this] { renderer_->render(*this); });
+  guarded(nullptr, "render", [this] {
+    fit_screen_sized_targets(*this);
+    renderer_->render(*this);
+  });
   run_steps(FrameStep::render);
 
   // 10. Sequences waiting for the end of the frame resume.

@@ -5,6 +5,7 @@
 #include "platform/core/app.h"
 #include "platform/core/component_index.h"
 #include "platform/core/failure.h"
+#include "platform/core/scene.h"
 #include "platform/files/registration.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ RenderTexture::RenderTexture(int width, int height) : width_(width), height_(hei
 }
 
 Vec2 Camera::pixel_size() const {
+  if (screen_sized_target) return app().screen().size();
   if (target) return {static_cast<float>(target->width()), static_cast<float>(target->height())};
   return app().screen().size();
 }
@@ -72,7 +74,23 @@ struct Codec<Primitive> : PlainCopy<Primitive> {
   static void read(const Json& j, Primitive& out, LoadContext& c) { read_named(j, out, c, names, kind()); }
 };
 
+void Camera::fit_target() {
+  const Vec2 screen = app().screen().size();
+  const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  if (!target || target->width() != w || target->height() != h) target = std::make_shared<RenderTexture>(w, h);
+}
+
+void fit_screen_sized_targets(App& app) {
+  for (Scene* scene : {&app.scenes().current(), &app.scenes().persistent()})
+    for (Camera* camera : scene->components<Camera>())
+      if (camera->screen_sized_target) camera->fit_target();
+}
+
 void Camera::after_fields_set() {
+  if (screen_sized_target) {
+    fit_target();
+    return;
+  }
   if (target_size_.x > 0.0f && target_size_.y > 0.0f)
     target = std::make_shared<RenderTexture>(static_cast<int>(target_size_.x), static_cast<int>(target_size_.y));
 }
@@ -86,6 +104,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.field("depth", &Camera::depth);
   t.field("cullingMask", &Camera::culling_mask);
   t.field("targetSize", &Camera::target_size_);
+  t.field("screenSizedTarget", &Camera::screen_sized_target);
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class App;
 template <class T>
 class TypeBuilder;
 
@@ -50,9 +51,15 @@ class Camera : public Component {
   // Layers this camera draws (bit n: layer n).
   unsigned culling_mask = 0xFFFFFFFFu;
   std::shared_ptr<RenderTexture> target;
+  // The target follows the screen's size (a new one when the screen's size changes), so that its
+  // viewport is the screen's: a pointer's screen position maps through this camera as through
+  // one that renders to the screen.
+  bool screen_sized_target = false;
 
-  // A scene file gives the target by its size ([0, 0]: the screen).
+  // A scene file gives the target by its size ([0, 0]: the screen), or as screen-sized.
   void after_fields_set() override;
+  // Makes a screen-sized target again when the screen's size is no longer its size.
+  void fit_target();
 
   // Pixel size of what it renders into: its target's, else the screen's.
   Vec2 pixel_size() const;
@@ -89,5 +96,8 @@ class MeshRenderer : public Component {
 
   static void describe(TypeBuilder<MeshRenderer>& type);
 };
+
+// Fits the screen-sized targets of the App's cameras to the screen, before they render.
+void fit_screen_sized_targets(App& app);
 
 }  // namespace platform

@@ -334,6 +334,11 @@ void GlRenderer::draw_ui(App& app, int width, int height) {
   textures.texture = [&](const Texture& t) -> ImTextureID {
     return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture(t)));
   };
+  textures.render_texture = [&](const RenderTexture& t) -> ImTextureID {
+    const auto it = targets_.find(&t);
+    if (it == targets_.end() || it->second.texture.expired() || !it->second.framebuffer.color) return nullptr;
+    return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(it->second.framebuffer.color));
+  };
   UiPainter(app, *ImGui::GetBackgroundDrawList(), textures, fonts_,
             Vec2(static_cast<float>(width), static_cast<float>(height)))
       .paint();

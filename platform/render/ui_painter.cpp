@@ -62,6 +62,12 @@ class ListCanvas final : public CanvasDrawing {
                     {uv.x, 1.0f - (uv.y + uv.height)}, {uv.x + uv.width, 1.0f - uv.y}, to_imgui(color));
   }
 
+  void render_texture(const Rect& r, const RenderTexture& texture, const Rect& uv, Color color) override {
+    if (ImTextureID t = out_.textures.render_texture(texture))
+      list().AddImage(t, out_.top_left(r), out_.bottom_right(r), {uv.x, 1.0f - (uv.y + uv.height)},
+                      {uv.x + uv.width, 1.0f - uv.y}, to_imgui(color));
+  }
+
   void text(const Rect& r, std::string_view content, const TextStyle& style) override;
 
   float text_width(std::string_view content, float size) override {

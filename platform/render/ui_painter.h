@@ -17,6 +17,7 @@ namespace platform {
 
 class App;
 class CanvasDrawing;
+class RenderTexture;
 class Node;
 struct UiLayout;
 
@@ -24,6 +25,8 @@ struct UiTextures {
   // A GPU texture for a sprite path (0 when it cannot be loaded) and for a CPU texture.
   std::function<ImTextureID(const AssetRef&)> sprite;
   std::function<ImTextureID(const Texture&)> texture;
+  // A camera target's colour texture, nullptr when it has not been drawn.
+  std::function<ImTextureID(const RenderTexture&)> render_texture;
   // The white pixel of the font atlas, for untextured shapes.
   ImTextureID white = nullptr;
 };

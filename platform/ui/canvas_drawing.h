@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class RenderTexture;
 class Texture;
 
 enum class TextAnchor {
@@ -42,6 +43,9 @@ class CanvasDrawing {
   virtual void image(const Rect& area, const AssetRef& sprite, Color color) = 0;
   // The part `uv` (0..1, origin bottom-left) of a texture stretched over the rectangle and tinted.
   virtual void texture(const Rect& area, const Texture& texture, const Rect& uv, Color color) = 0;
+  // The same for what a camera rendered into its target this frame (its rows from the top, as
+  // a texture's); nothing when the renderer has not drawn it.
+  virtual void render_texture(const Rect& area, const RenderTexture& texture, const Rect& uv, Color color) = 0;
   // Text inside the rectangle, its own line breaks kept; lines that do not fit run over.
   virtual void text(const Rect& area, std::string_view text, const TextStyle& style) = 0;
   // How wide a line of text is, in screen pixels, at `size` pixels.

@@ -2,6 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/files/registration.h"
+#include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
@@ -52,6 +53,11 @@ void Image::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
 void RawImage::draw(CanvasDrawing& canvas, const UiLayout& layout) const {
   Rect area;
   if (!drawn_at(layout, area)) return;
+  if (camera) {
+    const Camera* c = camera.try_get();
+    if (c && c->node().active_in_hierarchy() && c->target) canvas.render_texture(area, *c->target, uv_rect_, shown_color());
+    return;
+  }
   if (texture_ && texture_->width > 0)
     canvas.texture(area, *texture_, uv_rect_, shown_color());
   else
@@ -77,6 +83,7 @@ void Image::describe(TypeBuilder<Image>& t) {
 void RawImage::describe(TypeBuilder<RawImage>& t) {
   t.base<Graphic>();
   t.field("uvRect", &RawImage::uv_rect_);
+  t.field("camera", &RawImage::camera);
 }
 
 void Text::describe(TypeBuilder<Text>& t) {

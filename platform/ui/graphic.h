@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class Camera;
 template <class T>
 class TypeBuilder;
 
@@ -62,8 +63,11 @@ class Image : public Graphic {
   AssetRef sprite_;
 };
 
+// A texture, or the picture a camera renders into its target: with a `camera` it shows that
+// camera's target while the camera renders (its node active), and nothing while it does not.
 class RawImage : public Graphic {
  public:
+  Handle<Camera> camera;
   const std::shared_ptr<Texture>& texture() const { return texture_; }
   void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
   // The part of the texture shown, in 0..1 texture coordinates.

@@ -160,6 +160,8 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Languages/Table/Language/Caption", "the table selector's caption: languagedropdown sets it to the language chosen"},
     {"/Languages/Words/Language/Caption", "the word list's dropdown: it shows its option, a language named in itself"},
     {"/Said", "a word of the word list: saytext writes what language_dropdown.Say gives for it"},
+    {"/ChannelName/Text", "the cast menu's channel: what the trainee types, or the channel GameController restores"},
+    {"/VersionText", "the cast menu's engine version: GameController writes it"},
 };
 
 // A path ends as an entry of the table, a number after it aside (`Answer1` to `Answer4`).

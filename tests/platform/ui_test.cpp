@@ -401,6 +401,7 @@ struct TextCalls : CanvasDrawing {
   void outline(const Rect&, Color, float) override {}
   void image(const Rect&, const AssetRef&, Color) override {}
   void texture(const Rect&, const Texture&, const Rect&, Color) override {}
+  void render_texture(const Rect&, const RenderTexture&, const Rect&, Color) override {}
   void text(const Rect& area, std::string_view, const TextStyle& style) override {
     texts.emplace_back(area, style.size);
   }

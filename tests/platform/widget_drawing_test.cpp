@@ -33,6 +33,7 @@ struct Recorder : CanvasDrawing {
   void outline(const Rect& r, Color, float) override { add("outline", r); }
   void image(const Rect& r, const AssetRef& sprite, Color) override { add("image", r, sprite.path); }
   void texture(const Rect& r, const Texture&, const Rect&, Color) override { add("texture", r); }
+  void render_texture(const Rect& r, const RenderTexture&, const Rect&, Color) override { add("render texture", r); }
   void text(const Rect& r, std::string_view text, const TextStyle&) override { add("text", r, std::string(text)); }
   float text_width(std::string_view text, float) override { return 10.0f * static_cast<float>(text.size()); }
   void triangle(Vec2 a, Vec2, Vec2, Color) override { add("triangle", {a.x, a.y, 0, 0}); }

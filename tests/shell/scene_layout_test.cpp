@@ -1,6 +1,7 @@
 // The shipped scenes' layouts at the phone sizes the trainer meets, in both orientations: each
 // layout copy, with what the canvas holds outside the copies (the hint to move the phone), keeps
-// its widgets on the screen and nothing else over its buttons; and with a notch, every button of
+// its widgets on the screen and nothing else over its buttons, and so does each canvas of its own
+// in a copy (the cast menu, the audience screen), a screen of its own; and with a notch, every button of
 // the copy that shows stays in the safe area. The main menu is checked one tab at a time: its four
 // pages share the space between the header and the tab bar, one shown at a time. An overlay's
 // buttons are held clear of the overlay's own parts.
@@ -14,9 +15,11 @@
 
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "remote/ToggleButton.h"
 #include "shell/UIScript.h"
 
 using namespace platform;
@@ -30,13 +33,65 @@ struct Size {
 const Size kPortrait[] = {{540, 1170}, {720, 1280}, {1080, 2340}, {1440, 3120}};
 const Size kLandscape[] = {{1280, 720}, {2340, 1080}, {3120, 1440}};
 
+// What one screen shows: its graphics and its buttons.
+struct Widgets {
+  std::vector<const Node*> shown, buttons;
+};
+
+// A nested canvas that is a layer of its own (the cast menu, the audience screen) is a full-screen
+// overlay: it covers the screen while shown, so it is a screen of its own, collected into
+// `overlays` rather than into the screen it is nested in.
+bool overlay(const Node& node) {
+  const auto* canvas = node.get_component<Canvas>();
+  return canvas && canvas->own_layer() && node.parent();
+}
+
 // `shown_only`: nodes that are not active themselves are left out, with what they hold.
-void collect(const Node& node, std::vector<const Node*>& shown, std::vector<const Node*>& buttons,
-             bool shown_only = false) {
-  if (node.get_component<Graphic>()) shown.push_back(&node);
-  if (node.get_component<Selectable>()) buttons.push_back(&node);
-  for (const auto& child : node.children())
-    if (!shown_only || child->active_self()) collect(*child, shown, buttons, shown_only);
+void collect(const Node& node, Widgets& into, std::vector<const Node*>& overlays, bool shown_only = false) {
+  if (node.get_component<Graphic>()) into.shown.push_back(&node);
+  if (node.get_component<Selectable>()) into.buttons.push_back(&node);
+  for (const auto& child : node.children()) {
+    if (shown_only && !child->active_self()) continue;
+    if (overlay(*child))
+      overlays.push_back(child.get());
+    else
+      collect(*child, into, overlays, shown_only);
+  }
+}
+
+// A copy's screens: the copy with what the canvas holds outside the copies (which shows in either
+// orientation), then each overlay on its own.
+std::vector<Widgets> screens(Sim::Phone& phone, const std::string& copy, bool shown_only) {
+  std::vector<Widgets> out(1);
+  std::vector<const Node*> overlays;
+  collect(phone.node("Canvas/" + copy), out[0], overlays, shown_only);
+  for (const auto& child : phone.node("Canvas").children())
+    if (child->name() != "Portrait" && child->name() != "Landscape") collect(*child, out[0], overlays);
+  // Indexed: an overlay's own overlays join the list as it is walked.
+  for (std::size_t i = 0; i < overlays.size(); ++i) {
+    Widgets own;
+    collect(*overlays[i], own, overlays, shown_only);
+    out.push_back(std::move(own));
+  }
+  return out;
+}
+
+bool under(const Node& n, const Node* top) {
+  for (const Node* p = &n; p; p = p->parent())
+    if (p == top) return true;
+  return false;
+}
+
+// The two buttons of a two-button switch (the microphone's) stand in one spot by design: one of
+// them shows at a time.
+bool one_at_a_time(const Node& a, const Node& b) {
+  for (const Node* p = a.parent(); p; p = p->parent())
+    if (const auto* toggle = p->get_component<ToggleButton>()) {
+      const Node* one = toggle->button1 ? &toggle->button1->node() : nullptr;
+      const Node* two = toggle->button2 ? &toggle->button2->node() : nullptr;
+      return (under(a, one) && under(b, two)) || (under(a, two) && under(b, one));
+    }
+  return false;
 }
 
 void (UIScript::*const kTabs[])() = {&UIScript::house_click, &UIScript::setting_click, &UIScript::more_click,
@@ -105,56 +160,52 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
     const bool menu = phone.scene_name() == "MainMenuScene";
     for (const auto& view : views(phone)) {
       view();
-      for (const char* copy : {"Portrait", "Landscape"}) {
-        std::vector<const Node*> shown, buttons;
-        collect(phone.node(std::string("Canvas/") + copy), shown, buttons, menu);
-        // What stands outside the two copies shows in either orientation.
-        for (const auto& child : phone.node("Canvas").children())
-          if (child->name() != "Portrait" && child->name() != "Landscape") collect(*child, shown, buttons);
-        const bool landscape = std::string(copy) == "Landscape";
-        for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
-                                      : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
-          Screen& screen = phone.app().screen();
-          screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
-          screen.set_orientation(landscape ? Orientation::landscape_left : Orientation::portrait);
-          const std::string at = phone.scene_name() + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
-          for (const Node* n : shown) {
-            const Rect r = ui_layout(*n).screen_rect();
-            EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
-          }
-          // Backdrops covering the whole screen aside, a button shares its place with its own parts
-          // only. A widget that covers the whole screen is a surface under the rest (the drag area
-          // of the floor scenes), which the buttons over it take the presses from.
-          const auto whole_screen = [&screen](const Rect& r) {
-            return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
-          };
-          // An overlay (a backdrop over the whole screen, with a card and buttons of its own: the
-          // instruction screens, the findings panel) hides what is under it while it is shown, so its
-          // buttons are held clear of its own parts and of what stands above every copy (the move
-          // hint), and the screen's buttons clear of what is not in an overlay.
-          const auto overlay = [&](const Node& node) -> const Node* {
-            for (const Node* n = &node; n; n = n->parent())
-              if (n->get_component<Graphic>() && whole_screen(ui_layout(*n).screen_rect())) return n;
-            return nullptr;
-          };
-          const Node& copy_node = phone.node(std::string("Canvas/") + copy);
-          const auto in_copy = [&](const Node& node) { return related(node, copy_node); };
-          for (const Node* button : buttons) {
-            if (whole_screen(ui_layout(*button).screen_rect())) continue;
+      for (const char* copy : {"Portrait", "Landscape"})
+        for (const auto& [shown, buttons] : screens(phone, copy, menu)) {
+          const bool landscape = std::string(copy) == "Landscape";
+          for (const Size s : landscape ? std::vector<Size>(std::begin(kLandscape), std::end(kLandscape))
+                                        : std::vector<Size>(std::begin(kPortrait), std::end(kPortrait))) {
+            Screen& screen = phone.app().screen();
+            screen.set_portrait_size(std::min(s.width, s.height), std::max(s.width, s.height));
+            screen.set_orientation(landscape ? Orientation::landscape_left : Orientation::portrait);
+            const std::string at = phone.scene_name() + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
             for (const Node* n : shown) {
               const Rect r = ui_layout(*n).screen_rect();
-              if (related(*button, *n) || whole_screen(r)) continue;
-              const Node* over = overlay(*n);
-              if (over != overlay(*button) && (over || in_copy(*n))) continue;
-              if (over && over == overlay(*button) && take_turns(*button, *n, *over)) continue;
-              EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
-                  << at << ": " << n->path() << " overlaps " << button->path();
+              EXPECT_TRUE(inside(r, screen.size())) << at << ": " << n->path() << " at " << text(r) << " leaves the screen";
+            }
+            // Backdrops covering the whole screen aside, a button shares its place with its own parts
+            // only. A widget that covers the whole screen is a surface under the rest (the drag area
+            // of the floor scenes), which the buttons over it take the presses from.
+            const auto whole_screen = [&screen](const Rect& r) {
+              return r.width >= screen.size().x - 0.5f && r.height >= screen.size().y - 0.5f;
+            };
+            // An overlay (a backdrop over the whole screen, with a card and buttons of its own: the
+            // instruction screens, the findings panel) hides what is under it while it is shown, so
+            // its buttons are held clear of its own parts and of what stands above every copy (the
+            // move hint), and the screen's buttons clear of what is not in an overlay.
+            const auto overlay = [&](const Node& node) -> const Node* {
+              for (const Node* n = &node; n; n = n->parent())
+                if (n->get_component<Graphic>() && whole_screen(ui_layout(*n).screen_rect())) return n;
+              return nullptr;
+            };
+            const Node& copy_node = phone.node(std::string("Canvas/") + copy);
+            const auto in_copy = [&](const Node& node) { return related(node, copy_node); };
+            for (const Node* button : buttons) {
+              if (whole_screen(ui_layout(*button).screen_rect())) continue;
+              for (const Node* n : shown) {
+                const Rect r = ui_layout(*n).screen_rect();
+                if (related(*button, *n) || whole_screen(r) || one_at_a_time(*button, *n)) continue;
+                const Node* over = overlay(*n);
+                if (over != overlay(*button) && (over || in_copy(*n))) continue;
+                if (over && over == overlay(*button) && take_turns(*button, *n, *over)) continue;
+                EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
+                    << at << ": " << n->path() << " overlaps " << button->path();
+              }
             }
           }
         }
-      }
     }
-    }
+  }
 }
 
 // A notch-shaped safe area (kNotchInsets, the window's N key): the copy that shows for the screen
@@ -187,10 +238,13 @@ TEST_P(Notch, NoButtonOfTheShownCopyIsUnderIt) {
   ASSERT_LT(safe.width * safe.height, screen.size().x * screen.size().y) << "a notch is on";
   for (const auto& view : views(phone)) {
     view();
-    std::vector<const Node*> shown, buttons;
-    collect(phone.node(copy), shown, buttons, true);
-    ASSERT_FALSE(buttons.empty());
-    for (const Node* button : buttons) {
+    // The overlays that show are in the safe area too.
+    Widgets widgets;
+    std::vector<const Node*> overlays;
+    collect(phone.node(copy), widgets, overlays, true);
+    for (std::size_t i = 0; i < overlays.size(); ++i) collect(*overlays[i], widgets, overlays, true);
+    ASSERT_FALSE(widgets.buttons.empty());
+    for (const Node* button : widgets.buttons) {
       const Rect r = ui_layout(*button).screen_rect();
       constexpr float slack = 0.5f;
       EXPECT_TRUE(r.x >= safe.x - slack && r.y >= safe.y - slack && r.x + r.width <= safe.x + safe.width + slack &&

@@ -17,8 +17,8 @@ import json
 from functools import partial
 from pathlib import Path
 
+import cast
 import floor_detection
-import info_screens
 import intro
 import menu
 import newscene
@@ -42,9 +42,9 @@ CATALOGUE = (
     ("flooringdetection600x600", "flooringdetection600x600.json", partial(floor_detection.build, "flooringdetection600x600")),
     ("flooringdetection800x800", "flooringdetection800x800.json", partial(floor_detection.build, "flooringdetection800x800")),
     ("1", "scene_1.json", scene_1.build),
-    ("MainScene", "MainScene.json", partial(info_screens.build, "MainScene")),
-    ("AudPlayScene", "AudPlayScene.json", partial(info_screens.build, "AudPlayScene")),
-    ("CastARScene", "CastARScene.json", partial(info_screens.build, "CastARScene")),
+    ("MainScene", "MainScene.json", partial(cast.cast_scene, "MainScene")),
+    ("AudPlayScene", "AudPlayScene.json", partial(cast.cast_scene, "AudPlayScene")),
+    ("CastARScene", "CastARScene.json", partial(cast.cast_scene, "CastARScene")),
 )
 
 HOW = "The shipped scenes are generated: edit the builders in tools/scenes/, run tools/scenes/build.py, and commit both."

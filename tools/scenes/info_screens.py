@@ -1,5 +1,4 @@
-"""Screens that show a title and an explanation over the camera's picture: the remote-assistance
-screens (and `newscene`, which is built the same way in its own module)."""
+"""Screens that show a title and an explanation over the camera's picture (`newscene` is built so)."""
 
 import language
 from blocks import Scene
@@ -24,14 +23,3 @@ def info_screen(title, info, shown=PORTRAIT, layout_mode=True):
     language.game_multi_lang(scene)
     return scene
 
-
-# Scene name: (its title's key, its explanation's).
-SCENES = {
-    "MainScene": ("remote.title", "remote.info"),
-    "AudPlayScene": ("watch.title", "watch.info"),
-    "CastARScene": ("share.title", "share.info"),
-}
-
-
-def build(name):
-    return info_screen(*SCENES[name])

@@ -6,6 +6,7 @@ from dataclasses import dataclass
 from math import ceil
 
 import ar
+import cast
 import findings
 import instructions
 import language
@@ -169,6 +170,7 @@ def screen(copy, layout, s):
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, above=lift + size[1])
+    cast.screen(copy, layout)
     findings.screen(copy, layout, s)
     instructions.screen(copy, layout, s)
 
@@ -205,5 +207,6 @@ def build(name):
     instructions.managers(m, s, spawned)
     findings.managers(m, spawned)
     scene_management(m)
+    cast.build(scene, cast.scenario_slot(name), m)
     language.selector(scene, *language.top_bar_places(made))
     return scene

@@ -1,0 +1,167 @@
+// A whole cast through the shipped scene files: a broadcaster and an audience phone in one
+// process open the wall scenario as a trainee does, join through the cast menu, and the audience's
+// finger draws on the broadcaster's rendered AR view. The cyan reticle of the placement indicator
+// is the known object: it must arrive where the broadcaster sees it, upright.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/render/camera.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/render_backend.h"
+#include "platform/ui/graphic.h"
+#include "remote/BroadcasterVC.h"
+#include "remote_fixture.h"
+
+using namespace remote_test;
+
+namespace {
+
+const std::string kUi = "Canvas/Portrait/";
+constexpr float kWidth = 270.0f, kHeight = 585.0f;
+
+// The middle of a picture's cyan pixels (rows from the top), in 0..1 from the top-left corner.
+std::optional<Vec2> cyan_centre(const Texture& t) {
+  double x = 0, y = 0;
+  long n = 0;
+  for (int row = 0; row < t.height; ++row)
+    for (int col = 0; col < t.width; ++col) {
+      const auto* p = &t.bgra[static_cast<std::size_t>((row * t.width + col) * 4)];
+      if (p[0] > 200 && p[1] > 200 && p[2] < 90) {
+        x += col + 0.5;
+        y += row + 0.5;
+        ++n;
+      }
+    }
+  if (n < 20) return std::nullopt;
+  return Vec2(static_cast<float>(x / n / t.width), static_cast<float>(y / n / t.height));
+}
+
+struct ShippedCast : ::testing::Test, Phones {
+  Sim::Phone& broadcaster = phone("broadcaster");
+  Sim::Phone& audience = phone("audience");
+
+  void SetUp() override {
+    for (Sim::Phone* p : {&broadcaster, &audience}) {
+      p->app().screen().set_portrait_size(static_cast<int>(kWidth), static_cast<int>(kHeight));
+      p->app().set_renderer(make_offscreen_renderer());
+      p->open_scene("wall");
+    }
+    sim.step();
+    for (Sim::Phone* p : {&broadcaster, &audience})
+      ASSERT_EQ(p->app().find("ButtonExit"), nullptr) << "the scenario plays without the cast's controls";
+    // The floor is found and the reticle shows before the cast starts.
+    for (int i = 0; i < 600 && !broadcaster.node("Placement Indicator/Visual").active_in_hierarchy(); ++i) sim.step();
+    ASSERT_TRUE(broadcaster.node("Placement Indicator/Visual").active_in_hierarchy());
+    join(broadcaster, "JoinBroadcast");
+    join(audience, "JoinAudience");
+    until_joined(broadcaster);
+    until_joined(audience);
+    for (int i = 0; i < 120 && !shown_picture(); ++i) sim.step();
+    ASSERT_NE(shown_picture(), nullptr) << "the broadcaster's view reaches the audience";
+  }
+  // The trainee's way in: the cast button, the channel typed in, the role's button.
+  void join(Sim::Phone& p, const std::string& button) {
+    sim.tap_widget(p, kUi + "TopBar/cast/CastButton");
+    ASSERT_TRUE(p.node(kUi + "CastMenu").active_self());
+    sim.tap_widget(p, kUi + "CastMenu/Backdrop/Card/ChannelName");
+    p.type_text("ward 7");
+    sim.step();
+    sim.tap_widget(p, kUi + "CastMenu/Backdrop/Card/" + button);
+  }
+  const Texture* shown_picture() {
+    auto* image = audience.node(kUi + "AudienceScreen/mainImage").get_component<RawImage>();
+    return image->texture() ? image->texture().get() : nullptr;
+  }
+  Camera& render_camera() { return broadcaster.component<Camera>("maincamera/RenderCamera"); }
+  Node* anchor() { return broadcaster.app().find("DrawAnchor"); }
+};
+
+TEST_F(ShippedCast, TheBroadcastersRenderedViewIsWhatItSeesAndArrivesUpright) {
+  sim.step(4);
+  ASSERT_EQ(broadcaster.app().main_camera(), &render_camera()) << "the shared camera is the main camera";
+  ASSERT_TRUE(render_camera().target);
+  EXPECT_EQ(render_camera().target->width(), static_cast<int>(kWidth));
+  EXPECT_EQ(render_camera().target->height(), static_cast<int>(kHeight));
+
+  Texture view, screen;
+  broadcaster.app().renderer().read_pixels(broadcaster.app(), *render_camera().target, view);
+  broadcaster.app().renderer().read_screen(broadcaster.app(), screen);
+  const auto seen = cyan_centre(view);
+  ASSERT_TRUE(seen) << "the reticle is in the shared view";
+  const auto on_broadcaster = cyan_centre(screen);
+  ASSERT_TRUE(on_broadcaster) << "the broadcaster's screen shows the shared view";
+  EXPECT_NEAR(on_broadcaster->x, seen->x, 0.02f);
+  EXPECT_NEAR(on_broadcaster->y, seen->y, 0.02f);
+
+  const Texture& shown = *shown_picture();
+  EXPECT_EQ(shown.width, static_cast<int>(kWidth) - 20);
+  EXPECT_EQ(shown.height, static_cast<int>(kHeight) - 20);
+  const auto arrived = cyan_centre(shown);
+  ASSERT_TRUE(arrived);
+  EXPECT_NEAR(arrived->x * (kWidth - 20) + 10, seen->x * kWidth, 2.0f);
+  EXPECT_NEAR(arrived->y * (kHeight - 20) + 10, seen->y * kHeight, 2.0f) << "upright, not turned";
+
+  // Its own camera's test pattern has cyan bars too.
+  audience.node(kUi + "AudienceScreen/myImage").set_active(false);
+  sim.step();
+  Texture audience_screen;
+  audience.app().renderer().read_screen(audience.app(), audience_screen);
+  const auto on_audience = cyan_centre(audience_screen);
+  ASSERT_TRUE(on_audience) << "mainImage shows it over the audience's screen";
+  EXPECT_NEAR(on_audience->x, arrived->x, 0.03f);
+  EXPECT_NEAR(on_audience->y, arrived->y, 0.03f);
+}
+
+TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemoves) {
+  const Vec2 from{60.0f, 250.0f}, step{12.0f, 8.0f};
+  audience.touch_down(0, from);
+  sim.step();
+  for (int i = 1; i < 12; ++i) {
+    audience.touch_move(0, from + step * static_cast<float>(i));
+    sim.step();
+  }
+  audience.touch_up(0, from + step * 11.0f);
+  sim.step(3);
+
+  Node* dots = anchor();
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(dots->parent(), &broadcaster.node("AR Session Origin"));
+  ASSERT_EQ(dots->child_count(), 41 + 1);
+  const Vec3 first = render_camera().world_to_viewport(dots->child(0).transform().position());
+  EXPECT_NEAR(first.x, from.x / kWidth, 1e-3f) << "the dot lies where the audience's finger went down";
+  EXPECT_NEAR(first.y, from.y / kHeight, 1e-3f);
+  EXPECT_NEAR(first.z, 5.0f, 1e-3f);
+  EXPECT_TRUE(broadcaster.node("Scenario").active_self()) << "the audience's finger pressed nothing beneath";
+
+  sim.tap_widget(audience, kUi + "AudienceScreen/ClearButton");
+  sim.step(3);
+  EXPECT_EQ(anchor(), nullptr);
+}
+
+TEST_F(ShippedCast, LeavingBringsBackTheCastMenuOnBothSides) {
+  EXPECT_TRUE(broadcaster.node(kUi + "CastView/back_agora/CastSession/CastControls/ToggleButton").active_in_hierarchy())
+      << "the broadcaster's exit and microphone show while it shares";
+  const std::uint32_t audience_uid = engine(audience).local_uid();
+  sim.tap_widget(audience, kUi + "AudienceScreen/CastControls/ButtonExit");
+  sim.step(3);
+  EXPECT_TRUE(audience.node(kUi + "CastMenu").active_self());
+  EXPECT_FALSE(audience.node(kUi + "AudienceScreen").active_self());
+  EXPECT_TRUE(broadcaster.logged("onUserOffline: uid = " + std::to_string(audience_uid) + " reason = quit"));
+
+  sim.tap_widget(broadcaster, kUi + "CastView/back_agora/CastSession/CastControls/ButtonExit");
+  sim.step(3);
+  EXPECT_TRUE(broadcaster.node(kUi + "CastMenu").active_self());
+  EXPECT_FALSE(RtcEngine::get(broadcaster.app()));
+  EXPECT_FALSE(broadcaster.node("maincamera/RenderCamera").active_self());
+
+  sim.tap_widget(broadcaster, kUi + "CastMenu/Close");
+  sim.step();
+  EXPECT_FALSE(broadcaster.node(kUi + "CastMenu").active_self());
+  EXPECT_TRUE(broadcaster.node(kUi + "TopBar/cast/CastButton").active_self());
+  EXPECT_FALSE(broadcaster.node(kUi + "CastView/back_agora/CastSession").active_in_hierarchy())
+      << "no exit or microphone once the cast is over";
+}
+
+}  // namespace
