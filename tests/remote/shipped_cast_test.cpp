@@ -47,6 +47,9 @@ struct ShippedCast : ::testing::Test, Phones {
       p->app().screen().set_portrait_size(static_cast<int>(kWidth), static_cast<int>(kHeight));
       p->app().set_renderer(make_offscreen_renderer());
       p->open_scene("wall");
+      // The instruction cards, which cover the screen when it opens, put away as their last Done does.
+      for (const char* copy : {"Portrait", "Landscape"})
+        p->node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
     }
     sim.step();
     for (Sim::Phone* p : {&broadcaster, &audience})
