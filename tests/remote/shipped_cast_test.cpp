@@ -85,6 +85,10 @@ TEST_F(ShippedCast, TheBroadcastersRenderedViewIsWhatItSeesAndArrivesUpright) {
   sim.step(4);
   ASSERT_EQ(broadcaster.app().main_camera(), &render_camera()) << "the shared camera is the main camera";
   ASSERT_TRUE(render_camera().target);
+  sim.step_seconds(0.5);
+  const Node* live = broadcaster.app().find("sphere");
+  ASSERT_NE(live, nullptr) << "the live marker shows once the broadcaster's screen is set up";
+  EXPECT_EQ(live->parent(), &render_camera().node()) << "it goes with the shared view";
   EXPECT_EQ(render_camera().target->width(), static_cast<int>(kWidth));
   EXPECT_EQ(render_camera().target->height(), static_cast<int>(kHeight));
 

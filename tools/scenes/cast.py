@@ -189,8 +189,11 @@ def build(scene, own, managers_node):
     switch.add("agoraclickevent", fields)
     scene.root(CONTROLLER, active=False).add("GameController", {"agora": path(AGORA)})
     scene.nodes[[r.name for r in scene.nodes].index("AR Session Origin")].child("DrawReference")
-    scene.root("sphere", position=(0, 0.03, 0.08), scale=(0.05, 0.05, 0.05)).add(
-        "MeshRenderer", {"primitive": "sphere", "color": [1, 0.2, 0.8, 1], "lit": False})
+    # The live marker: a red dot at the top of the shared view, under the top bar in either
+    # orientation, there only while the render camera is (the cast) and shown by the broadcaster's
+    # client half a second after its screen is set up.
+    cameras.children[0].child("sphere", position=(0, 0.16, -0.5), scale=(0.018, 0.018, 0.018)).add(
+        "MeshRenderer", {"primitive": "sphere", "color": [0.9, 0.1, 0.12, 1], "lit": False})
     return fields
 
 
