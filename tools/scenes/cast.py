@@ -158,9 +158,12 @@ def screen(copy, layout):
     audience_screen(copy, layout)
 
 
-def build(scene, own, managers_node):
+def build(scene, own, managers_node, instruction_animators=None):
     """The nodes outside the canvas, and the screens' switch under the managers. `own` is the
-    scene's scenario (agoraclickevent's name), the `Scenario` root its content."""
+    scene's scenario (agoraclickevent's name), the `Scenario` root its content. With
+    `instruction_animators` ({copy name: node path}), the screen switch replays the scene's own
+    instruction animation of that copy (`animation_ui`); else, and for the other three scenarios,
+    one that switches an empty node."""
     switch = managers(managers_node)
     animator = path(f"{AGORA}/Animation")
     scene.template("Dot").add("MeshRenderer", {"primitive": "dot", "lit": False})
@@ -180,7 +183,9 @@ def build(scene, own, managers_node):
             else:
                 fields[prefix + slot] = others.child(f"{slot}_{copy}", active=False)
                 fields[prefix + slot + "_canvas"] = path(f"Canvas/{copy}/OtherScenario{n // 2 + 1}")
-            fields[prefix + slot + "_animi"] = {"node": animator, "component": "animation_ui"}
+            own_animator = instruction_animators and slot == own
+            fields[prefix + slot + "_animi"] = {
+                "node": path(instruction_animators[copy]) if own_animator else animator, "component": "animation_ui"}
             n += slot != own
         for prefix, copy in (("", "Landscape"), ("p_", "Portrait")):
             fields[prefix + "agora_canvas"] = path(f"Canvas/{copy}/CastMenu")
@@ -198,8 +203,9 @@ def build(scene, own, managers_node):
 
 
 def managers(managers):
-    """The screens' switch, with the instruction animation it replays: the scenario screens have no
-    instruction animation of their own yet, so it is one that switches an empty node."""
+    """The screens' switch, with the stand-in instruction animation it replays where a scene has none
+    of its own (the remote-assistance scenes, the scenarios a scene is not): it switches an empty
+    node."""
     switch = managers.child("CastScreens")
     shown = switch.child("Instruction")
     switch.child("Animation").add("animation_ui", {

@@ -207,6 +207,7 @@ def build(name):
     instructions.managers(m, s, spawned)
     findings.managers(m, spawned)
     scene_management(m)
-    cast.build(scene, cast.scenario_slot(name), m)
+    cast.build(scene, cast.scenario_slot(name), m,
+               {copy: f"{instructions.INSTRUCTIONS}/{copy}" for copy in ("Portrait", "Landscape")})
     language.selector(scene, *language.top_bar_places(made))
     return scene
