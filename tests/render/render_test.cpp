@@ -11,6 +11,7 @@
 #include "platform/files/image_file.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/services/screen.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/render_list.h"
 #include "platform/sim/sim.h"
@@ -463,6 +464,36 @@ TEST_F(RawImageTest, ATextureGoneFreesItsCopyAndTheCopiesDoNotGrow) {
   image->set_texture(nullptr);
   sim.step();
   EXPECT_EQ(renderer->texture_copies(), 0u);
+}
+
+// A raw image given a camera shows what the camera renders into its target, straight from the GPU,
+// while the camera's node is active; a screen-sized target follows the screen's size.
+TEST_F(RawImageTest, ACamerasPictureShowsWhileTheCameraRendersAndItsTargetFollowsTheScreen) {
+  Node& eye = app.create_node("Eye");
+  auto& camera = eye.add_component<Camera>();
+  camera.background = {0.0f, 1.0f, 0.0f, 1.0f};
+  camera.screen_sized_target = true;
+  camera.fit_target();
+  image->camera = camera;
+  ASSERT_TRUE(camera.target);
+  EXPECT_EQ(camera.target->width(), 270);
+  EXPECT_EQ(camera.target->height(), 585);
+  const Pixel live = shown();
+  EXPECT_EQ(live.g, 255);
+  EXPECT_EQ(live.r, 0);
+  EXPECT_EQ(renderer->texture_copies(), 0u) << "drawn from the camera's target, not a copy of it";
+
+  eye.set_active(false);
+  const Pixel stopped = shown();
+  EXPECT_NE(stopped.g, 255) << "a camera that does not render shows nothing";
+
+  eye.set_active(true);
+  app.screen().set_orientation(Orientation::landscape_left);
+  sim.step();
+  EXPECT_EQ(camera.target->width(), 585) << "a new target at the turned screen's size";
+  EXPECT_EQ(camera.target->height(), 270);
+  EXPECT_EQ(camera.aspect(), 585.0f / 270.0f);
+  EXPECT_EQ(shown().g, 255);
 }
 
 TEST_F(RenderTest, OnlyActiveMeshesOnTheCamerasLayersAreDrawn) {
