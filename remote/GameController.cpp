@@ -162,23 +162,22 @@ void GameController::unwire_all() {
   }
 }
 
-void GameController::OnLeavebrodcastButtonClicked() {
+bool GameController::leave_current() {
   auto& current = shared(app()).app;
-  if (!current) return;
+  if (!current) return false;
   current->Leave();
   current->UnloadEngine();
   current.reset();
   unwire_all();
-  agora->exit_agora_brodcast();
+  return true;
+}
+
+void GameController::OnLeavebrodcastButtonClicked() {
+  if (leave_current()) agora->exit_agora_brodcast();
 }
 
 void GameController::OnLeaveButtonClicked() {
-  auto& current = shared(app()).app;
-  if (!current) return;
-  current->Leave();
-  current->UnloadEngine();
-  current.reset();
-  unwire_all();
+  if (!leave_current()) return;
   // The images may have gone with their screen: what is not there needs no clearing.
   if (Node* mine = app().find("myImage")) {
     if (auto* surface = mine->get_component<platform::VideoSurface>()) app().destroy(*surface);

@@ -74,6 +74,8 @@ class GameController : public platform::Behaviour {
   const std::string& app_id() const;
   void wire(std::optional<Wired>& slot, platform::Button& button, void (GameController::*action)());
   void unwire_all();
+  // Leaves the channel with the current client and lets it go; false without one.
+  bool leave_current();
   void SetupToggleMic();
   void mic_off();
   void mic_on();
