@@ -4,6 +4,17 @@ namespace platform {
 
 void RtcInbox::post(RtcDelivery delivery, double due) {
   const std::lock_guard lock(mutex_);
+  // A receiver that runs no frames (an App paused in the background) would otherwise hold every
+  // frame sent to it, megabytes each.
+  if (const auto* video = std::get_if<RtcVideo>(&delivery)) {
+    std::size_t queued = 0;
+    auto oldest = items_.end();
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+      if (const auto* earlier = std::get_if<RtcVideo>(&it->what); earlier && earlier->uid == video->uid) {
+        if (queued++ == 0) oldest = it;
+      }
+    if (queued >= kQueuedFramesPerSender) items_.erase(oldest);
+  }
   items_.push_back({due, std::move(delivery)});
 }
 

@@ -43,6 +43,10 @@ using RtcDelivery = std::variant<RtcJoined, RtcJoinFailed, RtcUserJoined, RtcUse
 
 class RtcInbox {
  public:
+  // Undelivered video frames kept for one sender: a frame beyond them drops that sender's oldest,
+  // as a stalled receiver of a video drops frames. Everything else is kept, in order.
+  static constexpr std::size_t kQueuedFramesPerSender = 8;
+
   // `due` is a time of the service's clock (RtcService::now).
   void post(RtcDelivery delivery, double due = 0.0);
   // Everything posted whose due time is at or before `now`, up to the first that is not due yet.

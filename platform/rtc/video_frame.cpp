@@ -4,8 +4,44 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
+
+namespace {
+
+// Pictures of frames that are gone, kept for the next frames: a new picture of a few megabytes
+// would be fresh pages from the system every frame, each faulted in as it is written (at 1920 x
+// 1080 that cost more than the copy itself).
+struct Recycled {
+  std::mutex lock;
+  std::vector<PixelBuffer> buffers;
+};
+Recycled& recycled() {
+  static Recycled r;
+  return r;
+}
+constexpr std::size_t kKeptPictures = 3;
+
+PixelBuffer picture_of(std::size_t bytes) {
+  Recycled& r = recycled();
+  std::lock_guard<std::mutex> hold(r.lock);
+  for (auto it = r.buffers.begin(); it != r.buffers.end(); ++it)
+    if (it->capacity() >= bytes) {
+      PixelBuffer found = std::move(*it);
+      r.buffers.erase(it);
+      return found;
+    }
+  return {};
+}
+
+void give_back(PixelBuffer&& buffer) {
+  Recycled& r = recycled();
+  std::lock_guard<std::mutex> hold(r.lock);
+  if (r.buffers.size() < kKeptPictures) r.buffers.push_back(std::move(buffer));
+}
+
+}  // namespace
 
 std::uint64_t VideoFrame::next_serial() {
   static std::atomic<std::uint64_t> last{0};
@@ -102,12 +138,17 @@ std::shared_ptr<VideoFrame> shape_frame(const std::uint8_t* bgra, int stride, in
   }
   for (int y = 0; y < out.height; ++y) row_at[static_cast<std::size_t>(y)] = source(0, ys[static_cast<std::size_t>(y)]);
 
-  auto frame = std::make_shared<VideoFrame>();
+  const std::size_t bytes = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4;
+  std::shared_ptr<VideoFrame> frame(new VideoFrame, [](VideoFrame* gone) {
+    give_back(std::move(gone->bgra));
+    delete gone;
+  });
   frame->width = out.width;
   frame->height = out.height;
   frame->timestamp = timestamp;
   frame->serial = VideoFrame::next_serial();
-  frame->bgra.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  frame->bgra = picture_of(bytes);
+  frame->bgra.resize(bytes);
   // Unscaled and turned by 0 or 180 degrees, each row is a source row forwards or backwards: the
   // common cases (a cropped picture, the broadcaster's half turn) copy rows instead of gathering
   // pixels one by one.

@@ -285,6 +285,34 @@ TEST(RtcInboxThreads, DeliveriesPostedFromAnotherThreadArriveInOrderOnTheFrameLo
   for (std::size_t i = 0; i < arrived.size(); ++i) ASSERT_EQ(arrived[i], 100 + i);
 }
 
+// A receiver that runs no frames keeps a sender's newest frames only; messages, arrivals and the
+// other sender's frames are all kept, in order.
+TEST(RtcInboxFrames, AStalledReceiverKeepsEachSendersNewestFramesAndEverythingElse) {
+  RtcInbox inbox;
+  const auto frame = [](std::int64_t timestamp) {
+    auto f = std::make_shared<VideoFrame>();
+    f->timestamp = timestamp;
+    return f;
+  };
+  inbox.post(RtcUserJoined{1});
+  for (int i = 0; i < 100; ++i) {
+    inbox.post(RtcVideo{1, frame(i)});
+    if (i % 20 == 0) inbox.post(RtcStreamMessage{1, 3, {static_cast<std::uint8_t>(i)}});
+    if (i < 3) inbox.post(RtcVideo{2, frame(1000 + i)});
+  }
+  std::vector<std::int64_t> first_sender, second_sender;
+  std::vector<int> messages;
+  const auto all = inbox.take_due(0.0);
+  ASSERT_TRUE(std::holds_alternative<RtcUserJoined>(all.front()));
+  for (const RtcDelivery& d : all) {
+    if (const auto* v = std::get_if<RtcVideo>(&d)) (v->uid == 1 ? first_sender : second_sender).push_back(v->frame->timestamp);
+    if (const auto* m = std::get_if<RtcStreamMessage>(&d)) messages.push_back(m->data.at(0));
+  }
+  EXPECT_EQ(first_sender, (std::vector<std::int64_t>{92, 93, 94, 95, 96, 97, 98, 99}));
+  EXPECT_EQ(second_sender, (std::vector<std::int64_t>{1000, 1001, 1002}));
+  EXPECT_EQ(messages, (std::vector<int>{0, 20, 40, 60, 80}));
+}
+
 TEST_F(Channel, AHandlerThatDestroysTheEngineEndsTheDelivery) {
   int arrivals = 0;
   join(broadcaster);
