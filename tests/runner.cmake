@@ -18,3 +18,7 @@ add_test(NAME demo_script
          COMMAND ${RESCUE_AR_IN_TEMP_HOME} bash -c
                  "d=$(mktemp -d) && cd \"$d\" && \"$0\" --headless --size 1080x2340 --data-dir data --script \"$1\"; s=$?; rm -rf \"$d\"; exit $s"
                  $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR}/resources/scripts/demo.json)
+
+# The cast demo headless: two phones with the shipped cast scripts, their screenshots and dumps.
+add_test(NAME cast_demo
+         COMMAND ${RESCUE_AR_IN_TEMP_HOME} bash ${CMAKE_CURRENT_SOURCE_DIR}/cast_demo.sh $<TARGET_FILE:rescue-ar> ${PROJECT_SOURCE_DIR})

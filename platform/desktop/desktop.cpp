@@ -7,13 +7,13 @@
 #include <ostream>
 
 #include "platform/core/app.h"
-#include "platform/ar/device.h"
 #include "platform/desktop/display.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/window_loop.h"
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
 #include "platform/runner/recorder.h"
+#include "platform/runner/session.h"
 #include "platform/services/url_opener.h"
 #include "platform/core/scene.h"
 
@@ -73,24 +73,26 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
   if (print_info(flags, out)) return 0;
-  auto recent = std::make_shared<RecentLog>();
-  std::optional<App> app;
+  std::optional<Session> session;
   // The recorder outlives the window, which records into it.
   std::unique_ptr<ScriptRecorder> recorder;
   std::optional<DesktopWindow> window;
+  std::vector<App*> apps;
   // The input files first: one that cannot be used is the fault, whether or not there is a display.
   try {
     check_output_folder("--dump", flags.dump);
     check_output_folder("--record", flags.record);
-    app.emplace(run_app_options(flags, err, {recent}));
-    // Only the window is on a desktop that someone uses: headless runs record URLs instead.
-    UrlOpener::of(*app).set_launcher(std::make_unique<XdgOpenLauncher>());
-    set_screen_size(*app, flags);
-    app->device().room();
-    open_start_scene(*app, flags);
+    session.emplace(flags, err);
+    for (SessionPhone& phone : session->phones()) {
+      // Only the window is on a desktop that someone uses: headless runs record URLs instead.
+      UrlOpener::of(*phone.app).set_launcher(std::make_unique<XdgOpenLauncher>());
+      apps.push_back(phone.app.get());
+    }
+    session->open_start_scenes(flags);
     if (flags.record)
-      recorder = std::make_unique<ScriptRecorder>(app->clock(), *flags.record, recording_description(*app, flags));
-    window.emplace(*app, recorder.get());
+      recorder = std::make_unique<ScriptRecorder>(session->first().clock(), *flags.record,
+                                                  recording_description(session->first(), flags));
+    window.emplace(apps, recorder.get());
   } catch (const NoDisplay& e) {
     err << "rescue-ar: " << e.what() << "\n" << "rescue-ar: without a display, run it with --headless\n";
     drop_recording(recorder);
@@ -100,7 +102,7 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
     drop_recording(recorder);
     return 1;
   }
-  const long long ran = run_window_frames(*app, *window, flags.frames);
+  const long long ran = run_window_frames(apps, *window, flags.frames);
   int status = 0;
   if (recorder) {
     try {
@@ -112,14 +114,14 @@ int run_desktop(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (flags.dump) {
     try {
-      write_state(*app, recent->lines(), *flags.dump);
+      write_state(session->first(), session->phones().front().recent->lines(), *flags.dump);
     } catch (const std::exception& e) {
       err << "rescue-ar: " << e.what() << "\n";
       status = 1;
     }
   }
-  out << "rescue-ar: ran " << frames_text(ran) << " in the window; scene '" << app->scenes().current().name() << "'\n";
-  app->quit();
+  out << "rescue-ar: ran " << frames_text(ran) << " in the window; " << session->scenes_text() << "\n";
+  for (App* app : apps) app->quit();
   window.reset();
   return status;
 }

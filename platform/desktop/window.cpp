@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/app.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr float kWalkSpeed = 1.2f;   // metres per second
 constexpr float kRiseSpeed = 0.6f;
 constexpr float kTurnSpeed = 60.0f;  // degrees per second
+// Between the phones of the cast demo, in screen pixels (a phone is 1080 wide).
+constexpr float kPhoneGap = 60.0f;
 
 class SdlContext final : public GlContext {
  public:
@@ -59,14 +62,15 @@ int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
 }  // namespace
 
-DesktopWindow::DesktopWindow(App& app, ScriptRecorder* recorder) : app_(app), recorder_(recorder) {
+DesktopWindow::DesktopWindow(std::vector<App*> apps, ScriptRecorder* recorder) : recorder_(recorder) {
+  for (App* app : apps) panes_.push_back({app});
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   open_display();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  fitted_ = app.screen().size();
+  fitted_ = screen();
   const float scale = first_scale(fitted_, usable_bounds(nullptr));
   const int width = whole(fitted_.x * scale), height = whole(fitted_.y * scale);
   window_ = SDL_CreateWindow("Rescue AR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -85,47 +89,63 @@ DesktopWindow::DesktopWindow(App& app, ScriptRecorder* recorder) : app_(app), re
   pacer_.set_rate(refresh_rate(window_));
   // SDL starts with text input on; it is on while an input field has the focus.
   SDL_StopTextInput();
-  auto renderer = std::make_unique<GlRenderer>(std::make_unique<SdlContext>(window_, gl_), true);
-  renderer_ = renderer.get();
-  renderer_->overlay = [this] {
-    help();
-    saving_banner();
-  };
-  app_.set_renderer(std::move(renderer));
-  // A recording replays at the fixed step: the deltas a measured clock takes are in no script.
+  // Each phone draws with a renderer of its own (its own textures, its own UI frame) into the
+  // window's one context.
+  for (Pane& pane : panes_) {
+    auto renderer = std::make_unique<GlRenderer>(std::make_unique<SdlContext>(window_, gl_), true);
+    pane.renderer = renderer.get();
+    pane.renderer->overlay = [this, &pane] {
+      help(pane);
+      saving_banner(pane);
+    };
+    pane.app->set_renderer(std::move(renderer));
+    // A recording replays at the fixed step: the deltas a measured clock takes are in no script.
+    if (!recorder_) pane.app->clock().set_measured();
+  }
   if (recorder_) {
     std::ostringstream step;
-    step << app_.clock().fixed_step();
-    app_.log().info("Recording the session to '" + recorder_->file().string() + "'; the game clock runs at the fixed step (" +
-                    step.str() + " s a frame)");
-  } else {
-    app_.clock().set_measured();
+    step << app().clock().fixed_step();
+    app().log().info("Recording the session to '" + recorder_->file().string() + "'; the game clock runs at the fixed step (" +
+                     step.str() + " s a frame)");
   }
-  app_.log().info("The window shows the phone's screen at " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels (OpenGL: " + renderer_->renderer_name() + "); F1 shows the controls");
-  app_.log().info("The window paces its frames to the display's " + std::to_string(std::lround(pacer_.rate())) + " Hz" +
-                  (vsync ? " (vsync)" : " (no vsync: it sleeps between frames)"));
+  const std::string shown = panes_.size() == 1 ? "the phone's screen" : std::to_string(panes_.size()) + " phones side by side";
+  app().log().info("The window shows " + shown + " at " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels (OpenGL: " + panes_.front().renderer->renderer_name() + "); F1 shows the controls");
+  app().log().info("The window paces its frames to the display's " + std::to_string(std::lround(pacer_.rate())) + " Hz" +
+                   (vsync ? " (vsync)" : " (no vsync: it sleeps between frames)"));
   last_ticks_ = SDL_GetTicks64();
 }
 
 DesktopWindow::~DesktopWindow() {
   // The renderer's GL objects go with the App's renderer, before the context.
-  app_.set_renderer(std::make_unique<NullRenderer>());
+  for (Pane& pane : panes_) pane.app->set_renderer(std::make_unique<NullRenderer>());
   SDL_GL_DeleteContext(gl_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
+std::vector<Vec2> DesktopWindow::screens() const {
+  std::vector<Vec2> sizes;
+  for (const Pane& pane : panes_) sizes.push_back(pane.app->screen().size());
+  return sizes;
+}
+
+Vec2 DesktopWindow::screen() const { return side_by_side_size(screens(), kPhoneGap); }
+
+std::vector<PixelRect> DesktopWindow::pictures(int width, int height) const {
+  return side_by_side(screens(), kPhoneGap, width, height);
+}
+
 PixelRect DesktopWindow::picture() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return letterbox(app_.screen().size(), w, h);
+  return pictures(w, h)[active_];
 }
 
 // A turn to landscape (or back) gives the window the screen's new proportions at the scale it
 // showed the screen at, inside the display it is on.
 void DesktopWindow::fit_to_screen() {
-  const Vec2 screen = app_.screen().size();
+  const Vec2 screen = this->screen();
   if (screen == fitted_) return;
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window_, &x, &y);
@@ -138,9 +158,20 @@ void DesktopWindow::fit_to_screen() {
 }
 
 void DesktopWindow::mouse_down(int x, int y) {
-  const Vec2 screen = app_.screen().size();
-  const auto at = picture_to_screen(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
-  if (!at) return;  // on the bars beside the screen
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const auto shown = pictures(w, h);
+  std::optional<Vec2> at;
+  for (std::size_t i = 0; i < panes_.size() && !at; ++i) {
+    at = picture_to_screen(Vec2(static_cast<float>(x), static_cast<float>(y)), shown[i], panes_[i].app->screen().size());
+    if (at && i != active_) {
+      // The keys' movement belongs to the phone that had them; the new one starts still.
+      walk_ = strafe_ = rise_ = turn_ = tilt_ = 0;
+      active_ = i;
+    }
+  }
+  if (!at) return;  // on the bars beside the screens
+  const Vec2 screen = app().screen().size();
   mouse_down_ = true;
   second_finger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
   touch(TouchStep::Phase::down, 0, *at);
@@ -149,7 +180,7 @@ void DesktopWindow::mouse_down(int x, int y) {
 
 void DesktopWindow::mouse_move(int x, int y) {
   if (!mouse_down_) return;
-  const Vec2 screen = app_.screen().size();
+  const Vec2 screen = app().screen().size();
   const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
   touch(TouchStep::Phase::move, 0, at);
   if (second_finger_) touch(TouchStep::Phase::move, 1, screen - at);
@@ -158,7 +189,7 @@ void DesktopWindow::mouse_move(int x, int y) {
 void DesktopWindow::mouse_up(int x, int y) {
   if (!mouse_down_) return;
   mouse_down_ = false;
-  const Vec2 screen = app_.screen().size();
+  const Vec2 screen = app().screen().size();
   const Vec2 at = picture_to_screen_clamped(Vec2(static_cast<float>(x), static_cast<float>(y)), picture(), screen);
   touch(TouchStep::Phase::up, 0, at);
   if (second_finger_) touch(TouchStep::Phase::up, 1, screen - at);
@@ -167,35 +198,35 @@ void DesktopWindow::mouse_up(int x, int y) {
 
 void DesktopWindow::touch(TouchStep::Phase phase, int finger, Vec2 at) {
   switch (phase) {
-    case TouchStep::Phase::down: app_.input().finger_down(finger, at); break;
-    case TouchStep::Phase::move: app_.input().finger_move(finger, at); break;
-    case TouchStep::Phase::up: app_.input().finger_up(finger, at); break;
+    case TouchStep::Phase::down: app().input().finger_down(finger, at); break;
+    case TouchStep::Phase::move: app().input().finger_move(finger, at); break;
+    case TouchStep::Phase::up: app().input().finger_up(finger, at); break;
   }
   if (recorder_) recorder_->touch(phase, finger, at);
 }
 
 void DesktopWindow::type(const std::string& utf8) {
-  app_.input().type_text(utf8);
+  app().input().type_text(utf8);
   if (recorder_) recorder_->type(utf8);
 }
 
 void DesktopWindow::pause(bool paused) {
-  if (paused == app_.paused()) return;
-  app_.log().info(paused ? "The window is minimised: the app goes to the background"
+  if (paused == app().paused()) return;
+  app().log().info(paused ? "The window is minimised: the app goes to the background"
                          : "The window is restored: the app comes back");
-  app_.set_paused(paused);
+  app().set_paused(paused);
   if (recorder_) recorder_->pause(paused);
 }
 
 void DesktopWindow::press(EditKey key) {
-  app_.input().press_key(key);
+  app().input().press_key(key);
   if (recorder_) recorder_->key(key);
 }
 
 // The UI system keeps the focus; the window follows it, a frame behind, as a phone's keyboard
 // opens and closes after the app asked.
 void DesktopWindow::follow_focus() {
-  const bool typing = app_.ui().focused() != nullptr;
+  const bool typing = app().ui().focused() != nullptr;
   if (typing == text_input_) return;
   text_input_ = typing;
   if (typing) {
@@ -213,12 +244,12 @@ bool DesktopWindow::pump() {
   const bool open = handle_events();
   if (open) {
     const std::uint64_t now = SDL_GetTicks64();
-    move_phone(recorder_ ? app_.clock().fixed_step() : static_cast<double>(now - last_ticks_) / 1000.0);
+    move_phone(recorder_ ? app().clock().fixed_step() : static_cast<double>(now - last_ticks_) / 1000.0);
     last_ticks_ = now;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    const PixelRect shown = letterbox(app_.screen().size(), w, h);
-    renderer_->set_output_size(shown.width, shown.height);
+    const auto shown = pictures(w, h);
+    for (std::size_t i = 0; i < panes_.size(); ++i) panes_[i].renderer->set_output_size(shown[i].width, shown[i].height);
   }
   // Before the frame that sees them: a session killed later keeps them.
   if (recorder_) recorder_->flush();
@@ -296,10 +327,10 @@ void DesktopWindow::key(int keycode, bool down) {
 // step stands alone, so a replay lands on the very pose the frame saw, whatever came before it.
 void DesktopWindow::move_phone(double seconds) {
   const float t = static_cast<float>(std::min(seconds, 0.1));
-  const DevicePose before = app_.device().pose();
-  if (walk_ || strafe_ || rise_) app_.device().move(walk_ * kWalkSpeed * t, strafe_ * kWalkSpeed * t, rise_ * kRiseSpeed * t);
-  if (turn_ || tilt_) app_.device().turn(turn_ * kTurnSpeed * t, tilt_ * kTurnSpeed * t);
-  const DevicePose& after = app_.device().pose();
+  const DevicePose before = app().device().pose();
+  if (walk_ || strafe_ || rise_) app().device().move(walk_ * kWalkSpeed * t, strafe_ * kWalkSpeed * t, rise_ * kRiseSpeed * t);
+  if (turn_ || tilt_) app().device().turn(turn_ * kTurnSpeed * t, tilt_ * kTurnSpeed * t);
+  const DevicePose& after = app().device().pose();
   const bool moved = after.position != before.position || after.yaw != before.yaw || after.pitch != before.pitch;
   if (recorder_ && moved) recorder_->pose(after);
 }
@@ -308,46 +339,49 @@ void DesktopWindow::move_phone(double seconds) {
 // down, landscape-right.
 void DesktopWindow::turn_screen() {
   Orientation next = Orientation::portrait;
-  switch (app_.screen().orientation()) {
+  switch (app().screen().orientation()) {
     case Orientation::portrait: next = Orientation::landscape_left; break;
     case Orientation::landscape_left: next = Orientation::portrait_upside_down; break;
     case Orientation::portrait_upside_down: next = Orientation::landscape_right; break;
     case Orientation::landscape_right: next = Orientation::portrait; break;
   }
-  app_.screen().set_orientation(next);
+  app().screen().set_orientation(next);
   if (recorder_) recorder_->orientation(next);
 }
 
 void DesktopWindow::toggle_notch() {
-  notch_ = !notch_;
-  const Insets insets = notch_ ? kNotchInsets : Insets{};
-  app_.screen().set_safe_area_insets(insets);
+  Pane& pane = panes_[active_];
+  pane.notch = !pane.notch;
+  const Insets insets = pane.notch ? kNotchInsets : Insets{};
+  app().screen().set_safe_area_insets(insets);
   if (recorder_) recorder_->safe_area(insets);
 }
 
 void DesktopWindow::present() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  const PixelRect shown = letterbox(app_.screen().size(), w, h);
+  const auto shown = pictures(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   // GL counts rows from the bottom.
-  renderer_->present(shown.x, h - shown.y - shown.height, shown.width, shown.height);
+  for (std::size_t i = 0; i < panes_.size(); ++i)
+    panes_[i].renderer->present(shown[i].x, h - shown[i].y - shown[i].height, shown[i].width, shown[i].height);
   SDL_GL_SwapWindow(window_);
 }
 
 // Progress made while saving fails is lost when the app ends: the user sees it, over the screen,
 // as long as it lasts.
-void DesktopWindow::saving_banner() {
-  const std::string failure = app_.prefs().saving_failure();
+void DesktopWindow::saving_banner(const Pane& pane) {
+  App& app = *pane.app;
+  const std::string failure = app.prefs().saving_failure();
   if (failure.empty()) return;
   const std::string text = "Progress is not being saved: " + failure;
   ImDrawList* draw = ImGui::GetForegroundDrawList();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const Rect safe = app_.screen().safe_area();
-  const float top = (app_.screen().size().y - (safe.y + safe.height)) * size.y / app_.screen().size().y;
+  const Rect safe = app.screen().safe_area();
+  const float top = (app.screen().size().y - (safe.y + safe.height)) * size.y / app.screen().size().y;
   const float pad = ImGui::GetFontSize() * 0.5f;
   const float wrap = size.x - 2.0f * pad;
   const ImVec2 text_size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
@@ -355,13 +389,13 @@ void DesktopWindow::saving_banner() {
   draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {pad, top + pad}, IM_COL32_WHITE, text.c_str(), nullptr, wrap);
 }
 
-void DesktopWindow::help() {
+void DesktopWindow::help(const Pane& pane) {
   ImDrawList* draw = ImGui::GetForegroundDrawList();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  if (notch_) {
+  if (pane.notch) {
     // The covered parts, as a phone's notch and rounded bottom corners would leave them.
-    const Rect safe = app_.screen().safe_area();
-    const Vec2 screen = app_.screen().size();
+    const Rect safe = pane.app->screen().safe_area();
+    const Vec2 screen = pane.app->screen().size();
     const float sx = size.x / screen.x, sy = size.y / screen.y;
     const float top = (screen.y - (safe.y + safe.height)) * sy, bottom = safe.y * sy;
     const float left = safe.x * sx, right = (screen.x - (safe.x + safe.width)) * sx;
@@ -371,7 +405,7 @@ void DesktopWindow::help() {
     if (right > 0) draw->AddRectFilled({size.x - right, size.y * 0.35f}, {size.x, size.y * 0.65f}, black, right * 0.5f, ImDrawFlags_RoundCornersLeft);
     if (bottom > 0) draw->AddRectFilled({size.x * 0.35f, size.y - bottom * 0.5f}, {size.x * 0.65f, size.y}, black, 4.0f);
   }
-  if (!show_help_) return;
+  if (!show_help_ || &pane != &panes_[active_]) return;
   ImGui::SetNextWindowPos({size.x * 0.05f, size.y * 0.25f});
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin("Controls (F1)", nullptr,
@@ -384,6 +418,7 @@ void DesktopWindow::help() {
                            "N: notch-shaped safe area on / off", "O: turn the screen a quarter anticlockwise",
                            "F1: this help", "Ctrl + Q or closing the window: quit"})
     ImGui::TextUnformatted(line);
+  if (panes_.size() > 1) ImGui::TextUnformatted("Pressing a phone gives it the keys and the typing");
   ImGui::End();
 }
 

@@ -30,6 +30,32 @@ PixelRect letterbox(Vec2 screen, int width, int height) {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+Vec2 side_by_side_size(const std::vector<Vec2>& screens, float gap) {
+  Vec2 size{0.0f};
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    size.x += screens[i].x + (i ? gap : 0.0f);
+    size.y = std::max(size.y, screens[i].y);
+  }
+  return size;
+}
+
+std::vector<PixelRect> side_by_side(const std::vector<Vec2>& screens, float gap, int width, int height) {
+  const Vec2 all = side_by_side_size(screens, gap);
+  const PixelRect box = letterbox(all, width, height);
+  if (screens.size() == 1) return {box};
+  std::vector<PixelRect> out;
+  if (box.width == 0) return std::vector<PixelRect>(screens.size());
+  const float scale = static_cast<float>(box.width) / all.x;
+  float left = 0.0f;
+  for (const Vec2& screen : screens) {
+    const int x = box.x + whole(left * scale), w = std::max(1, whole(screen.x * scale));
+    const int h = std::max(1, whole(screen.y * scale));
+    out.push_back({x, box.y + box.height - h, w, h});
+    left += screen.x + gap;
+  }
+  return out;
+}
+
 std::optional<Vec2> picture_to_screen(Vec2 point, const PixelRect& picture, Vec2 screen) {
   const bool inside = point.x >= static_cast<float>(picture.x) && point.x < static_cast<float>(picture.x + picture.width) &&
                       point.y >= static_cast<float>(picture.y) && point.y < static_cast<float>(picture.y + picture.height);

@@ -4,6 +4,7 @@
 // bottom-left corner, y up (screen pixels of any size: they are scaled).
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -23,6 +24,12 @@ struct Borders {
 // as fits, centred. The bars either side of it stay black, whatever shape the user drags the
 // window to.
 PixelRect letterbox(Vec2 screen, int width, int height);
+
+// Several phones' screens side by side, left to right, a gap of `gap` screen pixels between them,
+// their bottoms in line: the size of the whole (in screen pixels) and where each shows in a window
+// of `width` x `height` pixels, the whole letterboxed as one screen is. One screen is letterbox's.
+Vec2 side_by_side_size(const std::vector<Vec2>& screens, float gap);
+std::vector<PixelRect> side_by_side(const std::vector<Vec2>& screens, float gap, int width, int height);
 
 // The window pixel at `point` as a point of the screen, or nullopt on the bars.
 std::optional<Vec2> picture_to_screen(Vec2 point, const PixelRect& picture, Vec2 screen);

@@ -40,14 +40,20 @@ class GuardedPart {
 }  // namespace
 
 long long run_window_frames(App& app, FrameWindow& window, long long frames) {
-  GuardedPart events(app, "window events"), frame(app, "frame"), picture(app, "window picture");
-  GuardedPart pace(app, "window pace");
+  return run_window_frames(std::vector<App*>{&app}, window, frames);
+}
+
+long long run_window_frames(const std::vector<App*>& apps, FrameWindow& window, long long frames) {
+  App& app = *apps.front();
+  GuardedPart events(app, "window events"), picture(app, "window picture"), pace(app, "window pace");
+  std::vector<GuardedPart> frame;
+  for (App* phone : apps) frame.emplace_back(*phone, "frame");
   long long ran = 0;
   while (frames < 0 || ran < frames) {
     bool open = true;
     events.run([&] { open = window.pump(); });
     if (!open) break;
-    frame.run([&] { app.run_frame(); });
+    for (std::size_t i = 0; i < apps.size(); ++i) frame[i].run([&] { apps[i]->run_frame(); });
     picture.run([&] { window.present(); });
     pace.run([&] { window.pace(); });
     ++ran;

@@ -1,6 +1,8 @@
 #pragma once
 // The window's frames: its events, the App's frame, the picture shown.
 
+#include <vector>
+
 namespace platform {
 
 class App;
@@ -23,5 +25,8 @@ class FrameWindow {
 // picture that keeps failing does not turn the loop into a spin). A part that keeps failing the same
 // way is logged once, not once a frame, until it next succeeds.
 long long run_window_frames(App& app, FrameWindow& window, long long frames);
+// The same for the Apps of one window (the cast demo's phones): each frame runs every App's frame,
+// each in a guard of its own; the window's parts report to the first App's log.
+long long run_window_frames(const std::vector<App*>& apps, FrameWindow& window, long long frames);
 
 }  // namespace platform

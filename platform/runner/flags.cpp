@@ -95,6 +95,8 @@ struct FlagSpec {
 const FlagSpec kFlags[] = {
     {"--headless", "", Group::mode, false, "run without a window, at a fixed frame step",
      [](RunFlags& f, const std::string&, const std::string&) { f.headless = true; }},
+    {"--cast-demo", "", Group::mode, false, "two phones side by side, a broadcaster and an audience, casting to each other",
+     [](RunFlags& f, const std::string&, const std::string&) { f.cast_demo = true; }},
     {"--help", "", Group::mode, false, "print this help and exit",
      [](RunFlags& f, const std::string&, const std::string&) { f.info = RunFlags::Info::help; }},
     {"--version", "", Group::mode, false, "print the version and exit",
@@ -112,6 +114,10 @@ const FlagSpec kFlags[] = {
     {"--script", "FILE", Group::run, true,
      "play a script (docs/scripts.md), to its last step or for --frames",
      [](RunFlags& f, const std::string& flag, const std::string& v) { f.script = file_name(flag, v); }},
+    {"--broadcaster-script", "FILE", Group::run, true, "with --cast-demo: the script the broadcaster's phone plays",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.broadcaster_script = file_name(flag, v); }},
+    {"--audience-script", "FILE", Group::run, true, "with --cast-demo: the script the audience's phone plays",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.audience_script = file_name(flag, v); }},
 
     {"--size", "WxH", Group::phone, false,
      "the screen in pixels (1080x2340); wider than high: the phone in landscape",
@@ -121,7 +127,8 @@ const FlagSpec kFlags[] = {
     {"--data-dir", "DIR", Group::phone, false, "where the App keeps its data (made if missing; it must be writable)",
      [](RunFlags& f, const std::string& flag, const std::string& v) { f.data_dir = named(flag, v, "a folder name"); }},
 
-    {"--screenshot", "FILE", Group::output, true, "write a PNG of the screen after the last frame",
+    {"--screenshot", "FILE", Group::output, true,
+     "write a PNG of the screen after the last frame (--cast-demo: both phones side by side)",
      [](RunFlags& f, const std::string& flag, const std::string& v) { f.screenshot = file_name(flag, v); }},
     {"--at", "SECONDS", Group::output, true,
      "the --screenshot of the first frame at or past this game time",
@@ -165,7 +172,8 @@ void check_files(const RunFlags& flags) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--screenshot", &flags.screenshot}, {"--dump", &flags.dump}, {"--record", &flags.record}};
   const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
-      {"--scene-file", &flags.scene_file}, {"--script", &flags.script}, {"--room", &flags.room}};
+      {"--scene-file", &flags.scene_file}, {"--script", &flags.script}, {"--room", &flags.room},
+      {"--broadcaster-script", &flags.broadcaster_script}, {"--audience-script", &flags.audience_script}};
   const auto same = [](const std::string& a, const std::string& b) {
     std::error_code ec_a, ec_b;
     const auto pa = std::filesystem::weakly_canonical(a, ec_a), pb = std::filesystem::weakly_canonical(b, ec_b);
@@ -185,11 +193,26 @@ void check_files(const RunFlags& flags) {
   }
 }
 
+// Two phones take a script each and write what is one phone's (its dumps) from their scripts.
+void check_cast_demo(const RunFlags& flags) {
+  if (!flags.cast_demo) {
+    if (flags.broadcaster_script) throw BadArguments{"--broadcaster-script goes with --cast-demo"};
+    if (flags.audience_script) throw BadArguments{"--audience-script goes with --cast-demo"};
+    return;
+  }
+  if (flags.script)
+    throw BadArguments{"--script plays on one phone; with --cast-demo give --broadcaster-script and --audience-script"};
+  if (flags.record) throw BadArguments{"--record records one phone; it does not go with --cast-demo"};
+  if (flags.dump)
+    throw BadArguments{"--dump writes one phone's state; with --cast-demo each phone's script writes its own (a dump step)"};
+}
+
 void check(const RunFlags& flags, const std::set<std::string_view>& given) {
   if (flags.scene && flags.scene_file) throw BadArguments{"give --scene or --scene-file, not both"};
   if (flags.at && !flags.screenshot) throw BadArguments{"--at goes with --screenshot"};
   if (flags.headless && flags.record)
     throw BadArguments{"--record goes with the window (it records what is done in it; the headless runner plays scripts)"};
+  check_cast_demo(flags);
   if (!flags.headless)
     for (const auto& f : kFlags)
       if (f.headless_only && given.count(f.name))
@@ -245,14 +268,16 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
 
 std::string run_usage() {
   return usage_line("usage: rescue-ar --headless", true, "") + usage_line("       rescue-ar", false, "   (in a window)") +
-         "       rescue-ar --help | --version\n";
+         "       rescue-ar --cast-demo [--headless] [flags]   (two phones)\n       rescue-ar --help | --version\n";
 }
 
 std::string run_help() {
   std::string out =
       "rescue-ar: the Rescue AR trainer, in a window or headless (docs/runner.md)\n\n"
       "usage: rescue-ar [flags]              in a window\n"
-      "       rescue-ar --headless [flags]   without one\n";
+      "       rescue-ar --headless [flags]   without one\n"
+      "       rescue-ar --cast-demo [--headless] [--broadcaster-script FILE] [--audience-script FILE] [flags]\n"
+      "                                      two phones casting to each other\n";
   std::size_t width = 0;
   for (const auto& f : kFlags) width = std::max(width, flag_with_value(f).size());
   for (Group group : {Group::mode, Group::run, Group::phone, Group::output}) {
@@ -293,10 +318,11 @@ void check_output_folder(const std::string& flag, const std::optional<std::strin
     throw Refusal(flag + ": " + *problem);
 }
 
-AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks) {
+AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks,
+                           const std::string& phone) {
   AppOptions options;
   options.fixed_step = flags.dt;
-  auto to_stderr = std::make_shared<StreamSink>(err);
+  auto to_stderr = std::make_shared<StreamSink>(err, phone);
   options.log_sinks.push_back(to_stderr);
   {
     Log settings_log;
@@ -319,6 +345,7 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
   // The store writes its file there: a folder it cannot write would lose every value the run
   // saves, so the run is refused before its first frame.
   if (options.data_dir.empty()) options.data_dir = required_user_data_dir();
+  if (!phone.empty()) options.data_dir /= phone;
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   const std::string refused = "cannot use the data folder '" + options.data_dir.string() + "': ";
@@ -341,6 +368,8 @@ void open_start_scene(App& app, const RunFlags& flags) {
     app.scenes().open_file(*flags.scene_file);
   else if (flags.scene)
     app.scenes().open(*flags.scene);
+  else if (flags.cast_demo)
+    app.scenes().open(kCastDemoScene);
   else
     app.scenes().open(0);
 }

@@ -25,6 +25,8 @@ struct ScreenSize {
 
 struct RunFlags {
   bool headless = false;
+  // Two phones, a broadcaster and an audience, cast to each other on the in-process RTC service.
+  bool cast_demo = false;
   // --help or --version: printed, and nothing runs.
   enum class Info { none, help, version };
   Info info = Info::none;
@@ -38,6 +40,9 @@ struct RunFlags {
   std::optional<std::string> screenshot;
   std::optional<double> at;
   std::optional<std::string> script;
+  // The cast demo's scripts, one a phone.
+  std::optional<std::string> broadcaster_script;
+  std::optional<std::string> audience_script;
   std::optional<std::string> dump;
   std::optional<std::string> room;
   // The window's session, written as a runner script.
@@ -70,11 +75,16 @@ std::string frames_text(long long frames);
 
 // The App's options from the settings and the flags; the sinks given see the log from the start.
 // Refusal when the data folder cannot be made or written.
-AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks);
+// A phone of a session with several (its name not empty) keeps its data in a folder of that name
+// inside the data folder, and its lines on stderr carry its name.
+AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::vector<std::shared_ptr<LogSink>>& sinks,
+                           const std::string& phone = {});
 // A size wider than high is the phone held in landscape; the screen keeps the portrait size.
 void set_screen_size(App& app, const RunFlags& flags);
-// The scene catalogue, then the start scene: the file or the name given, else build index 0.
+// The scene catalogue, then the start scene: the file or the name given, else build index 0 (the
+// cast demo's phones: the remote-assistance home, kCastDemoScene).
 void open_start_scene(App& app, const RunFlags& flags);
+inline constexpr const char* kCastDemoScene = "MainScene";
 // Refuses a file flag whose folder does not exist or cannot be written.
 void check_output_folder(const std::string& flag, const std::optional<std::string>& file);
 

@@ -1,5 +1,6 @@
 #include "platform/runner/headless.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "platform/runner/dump.h"
 #include "platform/runner/flags.h"
 #include "platform/runner/script.h"
+#include "platform/runner/session.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -39,7 +41,14 @@ int exit_status(const Troubles& t) {
   return 0;
 }
 
-// One headless run, from a checked command line to its exit status.
+// A phone's script in a run, and the log lines its expects search.
+struct Played {
+  std::optional<Script> script;
+  std::shared_ptr<LogCapture> capture;
+  std::unique_ptr<ScriptPlayer> player;
+};
+
+// One headless run of a session's phones, from a checked command line to its exit status.
 class Run {
  public:
   Run(const RunFlags& flags, std::ostream& out, std::ostream& err) : flags_(flags), out_(out), err_(err) {}
@@ -47,114 +56,167 @@ class Run {
   int go(const RendererFactory& make_renderer);
 
  private:
-  App& app() { return *app_; }
   void start(const RendererFactory& make_renderer);
-  void load_script();
-  void set_screen();
-  void use_renderer(const RendererFactory& make_renderer);
-  void open_scene();
+  void load_scripts();
+  void use_renderer(App& app, const RendererFactory& make_renderer);
   void run_frames();
+  bool playing() const;
   void take_screenshot_at();
+  void write_screenshot_now();
   void finish();
   void summarise();
   void list_failed_expects();
-  bool needs_screenshots() const { return flags_.screenshot || (script_ && script_->takes_screenshots()); }
+  void quit(Troubles& troubles);
+  bool needs_screenshots() const;
+  // "broadcaster: " in the cast demo, nothing for the one phone of a plain run.
+  std::string label(std::size_t phone) const;
 
   const RunFlags& flags_;
   std::ostream& out_;
   std::ostream& err_;
-  std::optional<Script> script_;
-  std::shared_ptr<RecentLog> recent_ = std::make_shared<RecentLog>();
-  std::shared_ptr<LogCapture> capture_;
-  // The player goes before the App it plays on.
-  std::optional<App> app_;
-  std::unique_ptr<ScriptPlayer> player_;
+  std::optional<Session> session_;
+  // One a phone, in the session's order; declared after the session, so that the players go
+  // before the Apps they play on.
+  std::vector<Played> played_;
   long long ran_ = 0;
   bool screenshot_taken_ = false;
 };
 
 // Everything that can be refused is, before the first frame.
 void Run::start(const RendererFactory& make_renderer) {
-  load_script();
+  load_scripts();
   check_output_folder("--screenshot", flags_.screenshot);
   check_output_folder("--dump", flags_.dump);
-  std::vector<std::shared_ptr<LogSink>> sinks{recent_};
-  if (capture_) sinks.push_back(capture_);
-  app_.emplace(run_app_options(flags_, err_, sinks));
-  set_screen();
-  use_renderer(make_renderer);
-  app().device().room();
-  if (script_) {
+  const auto phones = session_phones(flags_);
+  session_.emplace(flags_, err_, [&](const SessionPhone& phone) {
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    for (std::size_t i = 0; i < phones.size(); ++i)
+      if (phones[i].name == phone.name && played_[i].capture) sinks.push_back(played_[i].capture);
+    return sinks;
+  });
+  for (std::size_t i = 0; i < played_.size(); ++i) {
+    SessionPhone& phone = session_->phones()[i];
+    use_renderer(*phone.app, make_renderer);
+    if (!played_[i].script) continue;
     PlayOptions play;
-    play.log = capture_;
-    play.recent = recent_;
+    play.log = played_[i].capture;
+    play.recent = phone.recent;
     play.report = &err_;
-    player_ = std::make_unique<ScriptPlayer>(app(), *script_, play);
+    played_[i].player = std::make_unique<ScriptPlayer>(*phone.app, *played_[i].script, play);
   }
-  open_scene();
+  session_->open_start_scenes(flags_);
 }
 
-void Run::load_script() {
-  if (!flags_.script) return;
-  script_ = Script::load(*flags_.script);
-  capture_ = std::make_shared<LogCapture>();
+void Run::load_scripts() {
+  for (const SessionPhone& phone : session_phones(flags_)) {
+    Played& played = played_.emplace_back();
+    if (!phone.script) continue;
+    played.script = Script::load(*phone.script);
+    played.capture = std::make_shared<LogCapture>();
+  }
 }
 
-void Run::set_screen() { set_screen_size(app(), flags_); }
+bool Run::needs_screenshots() const {
+  if (flags_.screenshot) return true;
+  return std::any_of(played_.begin(), played_.end(), [](const Played& p) { return p.script && p.script->takes_screenshots(); });
+}
 
-void Run::use_renderer(const RendererFactory& make_renderer) {
+void Run::use_renderer(App& app, const RendererFactory& make_renderer) {
   try {
-    app().set_renderer(make_renderer());
+    app.set_renderer(make_renderer());
   } catch (const Failure& e) {
     if (needs_screenshots()) throw Refusal(std::string("no renderer for the screenshots asked for: ") + e.what());
-    app().log().warning(std::string("no renderer: ") + e.what() + "; the run goes on without drawing");
+    app.log().warning(std::string("no renderer: ") + e.what() + "; the run goes on without drawing");
   }
 }
 
-void Run::open_scene() { open_start_scene(app(), flags_); }
+bool Run::playing() const {
+  return std::any_of(played_.begin(), played_.end(), [](const Played& p) { return p.player && !p.player->finished(); });
+}
 
+// The phones' frames are stepped together: a script that has played to its end leaves its phone
+// running as long as the other's still plays.
 void Run::run_frames() {
-  if (player_) player_->play_due();
+  for (Played& p : played_)
+    if (p.player) p.player->play_due();
   const long long frames = flags_.frames < 0 ? 1 : flags_.frames;
-  while (ran_ < frames || (player_ && !player_->finished())) {
-    app().run_frame();
+  while (ran_ < frames || playing()) {
+    session_->run_frame();
     ++ran_;
     take_screenshot_at();
-    if (player_) {
-      player_->frame_ran();
-      player_->play_due();
-    }
+    for (Played& p : played_)
+      if (p.player) {
+        p.player->frame_ran();
+        p.player->play_due();
+      }
   }
+}
+
+void Run::write_screenshot_now() {
+  if (!session_->cast_demo()) return write_screenshot(session_->first(), *flags_.screenshot);
+  std::vector<App*> apps;
+  for (SessionPhone& phone : session_->phones()) apps.push_back(phone.app.get());
+  write_side_by_side(apps, *flags_.screenshot);
 }
 
 void Run::take_screenshot_at() {
-  if (!flags_.at || screenshot_taken_ || !Clock::reached(app().clock().time(), *flags_.at)) return;
-  write_screenshot(app(), *flags_.screenshot);
+  if (!flags_.at || screenshot_taken_ || !Clock::reached(session_->first().clock().time(), *flags_.at)) return;
+  write_screenshot_now();
   screenshot_taken_ = true;
 }
 
 void Run::finish() {
-  if (flags_.screenshot && !flags_.at) write_screenshot(app(), *flags_.screenshot);
-  if (flags_.dump) write_state(app(), recent_->lines(), *flags_.dump);
+  if (flags_.screenshot && !flags_.at) write_screenshot_now();
+  if (flags_.dump) write_state(session_->first(), session_->phones().front().recent->lines(), *flags_.dump);
   if (flags_.at && !screenshot_taken_)
-    throw Refusal("--at " + seconds(*flags_.at) + ": the run ended at game time " + seconds(app().clock().time()) +
-                  " s, before it; no screenshot written");
+    throw Refusal("--at " + seconds(*flags_.at) + ": the run ended at game time " +
+                  seconds(session_->first().clock().time()) + " s, before it; no screenshot written");
+}
+
+std::string Run::label(std::size_t phone) const {
+  const std::string& name = session_->phones()[phone].name;
+  return name.empty() ? "" : name + ": ";
 }
 
 void Run::summarise() {
-  const Scene& scene = app().scenes().current();
-  out_ << "rescue-ar: ran " << frames_text(ran_) << " (" << app().clock().time() << " s of game time); scene '"
-       << scene.name() << "' (build index " << scene.build_index() << ")";
-  if (player_) out_ << "; " << player_->expects_played() << " expects, " << player_->failures().size() << " failed";
+  out_ << "rescue-ar: ran " << frames_text(ran_) << " (" << session_->first().clock().time() << " s of game time)";
+  for (std::size_t i = 0; i < played_.size(); ++i) {
+    const Scene& scene = session_->phones()[i].app->scenes().current();
+    out_ << "; " << label(i) << "scene '" << scene.name() << "' (build index " << scene.build_index() << ")";
+    if (const auto& player = played_[i].player)
+      out_ << (session_->cast_demo() ? ", " : "; ") << player->expects_played() << " expects, " << player->failures().size()
+           << " failed";
+  }
   out_ << "\n";
 }
 
 // Each failure was reported as it happened; the list again at the end saves scrolling back
 // through the log, also when a fault stopped the script after them.
 void Run::list_failed_expects() {
-  if (!player_ || player_->failures().empty()) return;
-  err_ << "rescue-ar: " << player_->failures().size() << " of " << player_->expects_played() << " expects failed:\n";
-  for (const auto& f : player_->failures()) err_ << "  " << f << "\n";
+  for (std::size_t i = 0; i < played_.size(); ++i) {
+    const auto& player = played_[i].player;
+    if (!player || player->failures().empty()) continue;
+    err_ << "rescue-ar: " << label(i) << player->failures().size() << " of " << player->expects_played()
+         << " expects failed:\n";
+    for (const auto& f : player->failures()) err_ << "  " << f << "\n";
+  }
+}
+
+void Run::quit(Troubles& troubles) {
+  for (Played& p : played_) {
+    if (p.player && !p.player->failures().empty()) troubles.expects_failed = true;
+    p.player.reset();
+  }
+  for (std::size_t i = 0; i < played_.size(); ++i) {
+    App& app = *session_->phones()[i].app;
+    app.quit();
+    // The quit's commit was the last chance to save them.
+    const PreferenceStore& prefs = app.prefs();
+    if (prefs.has_unsaved_values()) {
+      err_ << "rescue-ar: " << label(i) << "values of this run were not saved: " << prefs.saving_failure() << "\n";
+      troubles.values_unsaved = true;
+    }
+  }
 }
 
 int Run::go(const RendererFactory& make_renderer) {
@@ -180,15 +242,7 @@ int Run::go(const RendererFactory& make_renderer) {
   }
   summarise();
   list_failed_expects();
-  troubles.expects_failed = player_ && !player_->failures().empty();
-  player_.reset();
-  app().quit();
-  // The quit's commit was the last chance to save them.
-  const PreferenceStore& prefs = app().prefs();
-  if (prefs.has_unsaved_values()) {
-    err_ << "rescue-ar: values of this run were not saved: " << prefs.saving_failure() << "\n";
-    troubles.values_unsaved = true;
-  }
+  quit(troubles);
   return exit_status(troubles);
 }
 

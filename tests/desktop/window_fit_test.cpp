@@ -104,3 +104,25 @@ TEST(WindowFit, ATurnKeepsTheScaleAndTheCentreAndStaysOnTheDisplay) {
     EXPECT_LE(r.y + r.height + c.borders.bottom, c.usable.y + c.usable.height);
   }
 }
+
+TEST(WindowFit, TwoPhonesStandSideBySideInOneLetterbox) {
+  const std::vector<Vec2> phones{kPortrait, kPortrait};
+  EXPECT_EQ(side_by_side_size(phones, 60.0f), Vec2(2220.0f, 2340.0f));
+  // The window of the whole's proportions: no bars, the gap between the phones.
+  const auto exact = side_by_side(phones, 60.0f, 444, 468);
+  ASSERT_EQ(exact.size(), 2u);
+  EXPECT_EQ(exact[0], (PixelRect{0, 0, 216, 468}));
+  EXPECT_EQ(exact[1], (PixelRect{228, 0, 216, 468}));
+  // A wide window: bars either side of the pair, the pair centred.
+  const auto wide = side_by_side(phones, 60.0f, 1000, 468);
+  EXPECT_EQ(wide[0].x, 278);
+  EXPECT_EQ(wide[1].x + wide[1].width, 722);
+  // A portrait phone beside one in landscape: bottoms in line, the landscape one shorter.
+  const auto mixed = side_by_side({kPortrait, kLandscape}, 60.0f, 348, 234);
+  EXPECT_EQ(mixed[0], (PixelRect{0, 0, 108, 234}));
+  EXPECT_EQ(mixed[1], (PixelRect{114, 126, 234, 108}));
+  // One phone is the letterbox of its screen.
+  EXPECT_EQ(side_by_side({kPortrait}, 60.0f, 900, 600).front(), letterbox(kPortrait, 900, 600));
+  // Minimised: nothing shows.
+  EXPECT_EQ(side_by_side(phones, 60.0f, 0, 600), std::vector<PixelRect>(2));
+}

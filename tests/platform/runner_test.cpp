@@ -74,6 +74,12 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
       {{"--dt", "nan"}, "--dt takes a frame step"},
       {{"--scene", "a", "--scene-file", "b"}, "not both"},
       {{"--colour"}, "unknown argument '--colour'"},
+      // The cast demo's two phones take a script each, and write one phone's outputs from them.
+      {{"--broadcaster-script", "b.json"}, "--broadcaster-script goes with --cast-demo"},
+      {{"--audience-script", "a.json"}, "--audience-script goes with --cast-demo"},
+      {{"--cast-demo", "--script", "s.json"}, "with --cast-demo give --broadcaster-script and --audience-script"},
+      {{"--cast-demo", "--dump", "d.json"}, "--dump writes one phone's state"},
+      {{"--cast-demo", "--broadcaster-script", "b.json", "--screenshot", "b.json"}, "--screenshot names the file that --broadcaster-script reads"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);
