@@ -4,6 +4,7 @@ session's services, the placement indicator with its ring, and the hint to move 
 from math import cos, pi, sin
 
 from blocks import path, ref
+from skeleton import AR_CAMERA_LAYERS
 from ui import CARD, INK, ORANGE, image, rect, text
 
 INDICATOR = "Placement Indicator"
@@ -19,7 +20,7 @@ def ar_camera(scene):
     """The camera that the AR session drives: it takes the phone's pose, shows the room as the
     phone camera's picture, and brings the camera's frames."""
     return (scene.root("AR Camera", tag="MainCamera")
-            .add("Camera", {"fieldOfView": 62})
+            .add("Camera", {"fieldOfView": 62, "cullingMask": AR_CAMERA_LAYERS})
             .add("ArPoseDriver")
             .add("ArCameraManager"))
 

@@ -24,7 +24,7 @@ How a cast looks in a scene that has these:
 import ar
 import language
 from blocks import Scene, path, ref
-from skeleton import canvas, managers as scene_managers, prefs_manager, scene_management
+from skeleton import SHARED_VIEW_LAYER, canvas, managers as scene_managers, prefs_manager, scene_management
 from ui import BAR, CARD, FILL, INK, SLATE, WHITE, box, button, copies, image, rect, text, top_bar
 
 AGORA = "Managers/CastScreens"
@@ -197,7 +197,8 @@ def build(scene, own, managers_node, instruction_animators=None):
     # The live marker: a red dot at the top of the shared view, under the top bar in either
     # orientation, there only while the render camera is (the cast) and shown by the broadcaster's
     # client half a second after its screen is set up.
-    cameras.children[0].child("sphere", position=(0, 0.16, -0.5), scale=(0.018, 0.018, 0.018)).add(
+    cameras.children[0].child("sphere", layer=SHARED_VIEW_LAYER, position=(0, 0.16, -0.5),
+                              scale=(0.008, 0.008, 0.008)).add(
         "MeshRenderer", {"primitive": "sphere", "color": [0.9, 0.1, 0.12, 1], "lit": False})
     return fields
 

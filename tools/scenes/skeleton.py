@@ -2,10 +2,14 @@
 
 from ui import PORTRAIT
 
+# What only the shared view of a cast draws (its live marker): the AR camera leaves this layer out.
+SHARED_VIEW_LAYER = 8
+AR_CAMERA_LAYERS = 0xFFFFFFFF & ~(1 << SHARED_VIEW_LAYER)
+
 
 def ar_camera(scene):
     """The camera that follows the simulated phone and shows the room behind the scene."""
-    return scene.root("AR Camera", tag="MainCamera").add("Camera", {"followDevice": True, "fieldOfView": 62})
+    return scene.root("AR Camera", tag="MainCamera").add("Camera", {"followDevice": True, "fieldOfView": 62, "cullingMask": AR_CAMERA_LAYERS})
 
 
 def canvas(scene):
