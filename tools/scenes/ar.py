@@ -5,7 +5,7 @@ from math import cos, pi, sin
 
 from blocks import path, ref
 from skeleton import AR_CAMERA_LAYERS
-from ui import CARD, INK, ORANGE, image, rect, text
+from ui import CARD, FILL, INK, ORANGE, box, image, rect, text
 
 INDICATOR = "Placement Indicator"
 HINT = "Canvas/MoveHint"
@@ -85,7 +85,10 @@ def move_hint(canvas, key="hint.move"):
     """The hint the plane manager shows while no plane has been found. It stands outside the two
     layout copies, so that the manager's one field serves both: anchored to the top, below the top
     bar of either copy, it fits portrait and landscape alike."""
-    card = image(canvas, "MoveHint", rect("top", (0, -330), (900, 200)), CARD)
+    # The hint's own frame is fitted to the safe area as the copies are, so that with a notch it
+    # stays below the top bar, which moves down with its copy.
+    hint = box(canvas, "MoveHint", FILL).add("SafeAreaPanel")
+    card = image(hint, "Card", rect("top", (0, -330), (900, 200)), CARD)
     image(card, "Accent", rect("left_stretch", size=(16, 0)), ORANGE)
     text(card, "Text", rect=rect("stretch", (8, 0), (-80, -40)), size=42, color=INK, key=key)
-    return card
+    return hint
