@@ -158,11 +158,11 @@ std::pair<std::string, std::optional<std::string>> split(const std::string& arg)
 RunFlags::Info info_asked(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto [name, value] = split(args[i]);
-    const FlagSpec* spec = find_flag(name);
-    if (!spec || value) continue;
+    const FlagSpec* known = find_flag(name);
+    if (!known || value) continue;
     if (name == "--help") return RunFlags::Info::help;
     if (name == "--version") return RunFlags::Info::version;
-    if (!spec->value.empty()) ++i;
+    if (!known->value.empty()) ++i;
   }
   return RunFlags::Info::none;
 }
@@ -251,16 +251,16 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
   std::set<std::string_view> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto [name, value] = split(args[i]);
-    const FlagSpec* spec = name.rfind("--", 0) == 0 ? find_flag(name) : nullptr;
-    if (!spec) throw BadArguments{"unknown argument '" + args[i] + "'"};
-    if (!given.insert(spec->name).second) throw BadArguments{name + " is given twice; give it once"};
-    if (spec->value.empty()) {
+    const FlagSpec* known = name.rfind("--", 0) == 0 ? find_flag(name) : nullptr;
+    if (!known) throw BadArguments{"unknown argument '" + args[i] + "'"};
+    if (!given.insert(known->name).second) throw BadArguments{name + " is given twice; give it once"};
+    if (known->value.empty()) {
       if (value) throw BadArguments{name + " takes no value"};
-      spec->set(flags, name, {});
+      known->set(flags, name, {});
       continue;
     }
     if (!value && i + 1 >= args.size()) throw BadArguments{name + " needs a value"};
-    spec->set(flags, name, value ? *value : args[++i]);
+    known->set(flags, name, value ? *value : args[++i]);
   }
   check(flags, given);
   return flags;
