@@ -114,14 +114,7 @@ TEST_F(EndToEnd, AStrokeOfTwelvePointsComesBackAsFortyTwoDotsInTheSharedView) {
   const Camera& render = broadcaster.component<Camera>("maincamera/RenderCamera");
   const int red_before = red_pixels(*shown_picture());
   const Vec2 from{60.0f, 250.0f}, step{12.0f, 8.0f};
-  audience.touch_down(0, from);
-  sim.step();
-  for (int i = 1; i < 12; ++i) {
-    audience.touch_move(0, from + step * static_cast<float>(i));
-    sim.step();
-  }
-  audience.touch_up(0, from + step * 11.0f);
-  sim.step(3);
+  draw_stroke(audience, from, step, 12);
 
   Node* dots = anchor();
   ASSERT_NE(dots, nullptr);

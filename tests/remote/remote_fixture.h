@@ -46,6 +46,19 @@ struct Phones {
     ASSERT_EQ(engine(p).channel_state(), RtcEngine::ChannelState::joined) << p.app().name();
   }
 
+  // The finger draws a stroke of `points` points on the phone, `step` pixels apart from `from`, a
+  // frame for each, and lifts; then three frames for the batches to arrive.
+  void draw_stroke(Sim::Phone& p, Vec2 from, Vec2 step, int points) {
+    p.touch_down(0, from);
+    sim.step();
+    for (int i = 1; i < points; ++i) {
+      p.touch_move(0, from + step * static_cast<float>(i));
+      sim.step();
+    }
+    p.touch_up(0, from + step * static_cast<float>(points - 1));
+    sim.step(3);
+  }
+
   // Joins the phone's engine (made when it has none) and steps until it is in.
   void join(Sim::Phone& p, const std::string& channel = "ward 7") {
     ASSERT_EQ(engine(p).join_channel("", channel, "", 0), 0);

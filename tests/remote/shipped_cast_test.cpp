@@ -123,14 +123,7 @@ TEST_F(ShippedCast, TheBroadcastersRenderedViewIsWhatItSeesAndArrivesUpright) {
 
 TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemoves) {
   const Vec2 from{60.0f, 250.0f}, step{12.0f, 8.0f};
-  audience.touch_down(0, from);
-  sim.step();
-  for (int i = 1; i < 12; ++i) {
-    audience.touch_move(0, from + step * static_cast<float>(i));
-    sim.step();
-  }
-  audience.touch_up(0, from + step * 11.0f);
-  sim.step(3);
+  draw_stroke(audience, from, step, 12);
 
   Node* dots = anchor();
   ASSERT_NE(dots, nullptr);
