@@ -1,8 +1,8 @@
 // The language of the shipped scenes: the main menu speaks German at first start, English after
 // English was chosen in its selector and the trainer restarted on the same store file, and German
 // again after German was chosen; a scene's selector restores its index a second after the scene
-// opens; and every text of every shipped scene is bound to the language files (or written by a
-// behaviour), the selector of a scene listing every bound text of it.
+// opens; and every text of every shipped scene, text-mesh ones too, is bound to the language files
+// (or written by a behaviour), the selector of a scene listing every bound text of it.
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,7 @@ struct SceneText {
   std::string path;
   std::set<std::string> types;  // of the node's components
   std::string key;              // of its TextTranslator, if it has one
+  std::string mesh_key;         // of its MeshTextTranslator, if it has one
 };
 
 // Every node of a scene file by its path, with its components' types.
@@ -141,6 +142,7 @@ void walk(const Json& node, const std::string& parent, std::vector<SceneText>& o
   for (const auto& c : node.value("components", Json::array())) {
     t.types.insert(c.value("type", ""));
     if (c.value("type", "") == "TextTranslator") t.key = c.at("fields").value("key", "");
+    if (c.value("type", "") == "MeshTextTranslator") t.mesh_key = c.at("fields").value("key", "Back");
     components.push_back(c);
   }
   out.push_back(t);
@@ -162,6 +164,7 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/Said", "a word of the word list: saytext writes what language_dropdown.Say gives for it"},
     {"/ChannelName/Text", "the cast menu's channel: what the trainee types, or the channel GameController restores"},
     {"/VersionText", "the cast menu's engine version: GameController writes it"},
+    {"/TextLanguage/Caption", "the text-mesh selector's caption: the dropdown shows its option, a language named in itself"},
 };
 
 // A path ends as an entry of the table, a number after it aside (`Answer1` to `Answer4`).
@@ -189,6 +192,13 @@ TEST(ShippedScenesLanguage, EveryTextIsBoundAndTheSelectorListsEveryBoundText) {
     std::map<std::string, std::string> bound;  // path -> key, of the texts with a TextTranslator
     bool translated = false;
     for (const SceneText& n : nodes) {
+      if (n.types.contains("TextMeshText")) {
+        translated = true;
+        EXPECT_TRUE(n.types.contains("MeshTextTranslator") || written_by_behaviour(n.path))
+            << n.path << " is a TextMeshText without a translator";
+        if (n.types.contains("MeshTextTranslator"))
+          EXPECT_TRUE(german.contains(n.mesh_key) && english.contains(n.mesh_key)) << n.path << " binds '" << n.mesh_key << "'";
+      }
       if (!n.types.contains("Text")) continue;
       translated = true;
       const bool carries = n.types.contains("TextTranslator") || n.types.contains("localizationed");

@@ -41,19 +41,28 @@ def screen(copy, layout, title, info):
     text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
 
 
-def floor_scene(title, info, area=None, flag_label="Start here"):
-    """`title` and `info` are keys of the language files."""
+def floor_scene(title, info, area=None, flag_label="Start here", tools=None):
+    """`title` and `info` are keys of the language files; `tools` (a module with `screen` and
+    `managers`) adds widgets to each copy."""
     scene = Scene()
     ar.ar_camera(scene)
     origin = ar.session(scene, anchor_prefab={"template_file": "templates/anchor_pin.json"})
     origin.add("PlacementController", {"placedTemplate": {"template_file": "templates/traffic_cone.json"}})
     origin.add("ReferencePointManager")
     ar.indicator(scene, area)
-    flag(scene, flag_label)
+    flag_node = flag(scene, flag_label)
     ui = canvas(scene)
-    copies(ui, lambda copy, layout: screen(copy, layout, title, info))
+
+    def both(copy, layout):
+        screen(copy, layout, title, info)
+        if tools:
+            tools.screen(copy, layout)
+
+    made = copies(ui, both)
     ar.move_hint(ui)
     m = managers(scene)
+    if tools:
+        tools.managers(scene, m, flag_node, made)
     prefs_manager(m)
     scene_management(m)
     language.game_multi_lang(scene)
