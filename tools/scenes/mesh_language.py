@@ -7,7 +7,7 @@ The entries name each language in itself, as a language list does, so they need 
 """
 
 from blocks import path
-from language import CODES, _child
+from language import CODES
 from ui import SLATE, WHITE, box, rect, tr
 
 COMMAN = "Managers/TextLanguage"
@@ -31,7 +31,7 @@ def mesh_text(parent, name, string, rect_, size, key=None):
 
 
 def screen(copy, layout):
-    bar = _child(copy, "TopBar")
+    bar = next(c for c in copy.children if c.name == "TopBar")
     place = layout.pick(rect("top", (0, -30), (WIDTH, 110)), rect("left", (250, 0), (WIDTH, 100), pivot=(0, 0.5)))
     node = box(bar, "TextLanguage", place).add("Image", {"color": SLATE})
     mesh_text(node, "Note", None, rect("top_stretch", (0, -4), (-24, 40)), 26, key="meshlanguage.note")
