@@ -1,6 +1,6 @@
 // The practice tools of scene "1", pressed through their widgets in the copy shown: the hint that
-// shows once and gives way to Clear the floor, which removes the cones put down; Remove the flag;
-// and the three exercises, of which the one chosen stays.
+// shows once and gives way to Clear the floor, which removes the cones put down; Remove the flag,
+// which goes with it; and the three exercises, of which the one chosen stays.
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,14 @@ TEST_F(PracticeTools, ClearTheFloorRemovesEveryConePutDown) {
   EXPECT_EQ(roots_named("Flag"), 1) << "the flag is not put down by a tap";
 }
 
-TEST_F(PracticeTools, RemoveTheFlagTakesItAway) {
+TEST_F(PracticeTools, RemoveTheFlagTakesItAwayAndItselfInBothCopies) {
   ASSERT_EQ(roots_named("Flag"), 1);
   sim.tap_widget(phone, copy + "RemoveFlag");
   sim.step();
   EXPECT_EQ(roots_named("Flag"), 0);
+  for (const char* c : {"Canvas/Portrait/RemoveFlag", "Canvas/Landscape/RemoveFlag"})
+    EXPECT_EQ(phone.try_node(c), nullptr) << c << ": there is no second flag to take away";
+  EXPECT_FALSE(phone.logged(LogLevel::error, "failed"));
 }
 
 TEST_F(PracticeTools, ChoosingAnExerciseKeepsItAndHidesTheOtherTwo) {

@@ -1,11 +1,11 @@
 """The practice tools of scene "1", in both layout copies: a hint that shows once how to put a cone
 down and then gives way to the button that clears the floor beside it (`destroyonce`), the button that takes
-the flag away, and three exercises of which the trainee keeps one (`dissablecanvas`). Clearing the
+the flag away (and itself with it), and three exercises of which the trainee keeps one (`dissablecanvas`). Clearing the
 floor removes the cones put down (`newdestroy`: the cone template is tagged "Done")."""
 
 from blocks import path
 from instructions import place_picture
-from ui import CARD, INK, SLATE, button, image, rect, text
+from ui import CARD, INK, LAYOUTS, SLATE, button, image, rect, text
 
 PRACTICE = "Managers/Practice"
 
@@ -37,8 +37,10 @@ def screen(copy, layout):
            on_click=[(where, "destroyonce", "activate")]).tag = "of"
     button(copy, "ClearFloor", key="practice.clear", rect=_tools_rect(layout, 1), size=36, color=SLATE,
            on_click=[(PRACTICE, "newdestroy", "destroy")])
+    # The button goes with the flag, in both copies: there is only one flag to take away.
     button(copy, "RemoveFlag", key="practice.remove_flag", rect=_tools_rect(layout, 2), size=36, color=SLATE,
-           on_click=[(PRACTICE, "dissablecanvas", "click")])
+           on_click=[(PRACTICE, "dissablecanvas", "click")] +
+                    [(f"{PRACTICE}/{other.name}", "dissablecanvas", "click") for other in LAYOUTS])
     for i, (tag, handler, key) in enumerate(TASKS):
         task = copy.child(f"Task{i + 1}", tag=tag).add("RectTransform", _task_rect(layout, i).fields()).add(
             "Image", {"color": CARD})
@@ -55,4 +57,4 @@ def managers(scene, managers_node, flag, copies_made):
         node.child(layout.name).add("destroyonce", {
             "animatedIcon": path(f"Canvas/{layout.name}/PracticeHint"),
             "placebutton": path(f"Canvas/{layout.name}/ClearFloor"),
-        })
+        }).add("dissablecanvas", {"model": path(f"Canvas/{layout.name}/RemoveFlag")})
