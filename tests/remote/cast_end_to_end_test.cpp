@@ -20,22 +20,9 @@ using namespace remote_test;
 
 namespace {
 
-// The middle of the pixels of a picture (rows from the top) that are mostly green, in 0..1 from
-// the top-left corner; nullopt when there are none.
+// The middle of the mostly green pixels of a picture; nullopt when there are none.
 std::optional<Vec2> green_centre(const Texture& t) {
-  double x = 0, y = 0;
-  long n = 0;
-  for (int row = 0; row < t.height; ++row)
-    for (int col = 0; col < t.width; ++col) {
-      const auto* p = &t.bgra[static_cast<std::size_t>((row * t.width + col) * 4)];
-      if (p[1] > 200 && p[0] < 80 && p[2] < 80) {
-        x += col + 0.5;
-        y += row + 0.5;
-        ++n;
-      }
-    }
-  if (n == 0) return std::nullopt;
-  return Vec2(static_cast<float>(x / n / t.width), static_cast<float>(y / n / t.height));
+  return centre_of(t, [](int b, int g, int r) { return g > 200 && b < 80 && r < 80; });
 }
 
 int red_pixels(const Texture& t) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/render/texture.h"
 #include "platform/rtc/in_process_service.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/sim/sim.h"
@@ -14,6 +17,25 @@
 namespace remote_test {
 
 using namespace platform;
+
+// The middle of a picture's pixels (rows from the top) that `is` takes (given blue, green, red), in
+// 0..1 from the top-left corner; nullopt when fewer than `at_least` are.
+template <class Is>
+std::optional<Vec2> centre_of(const Texture& t, Is is, long at_least = 1) {
+  double x = 0, y = 0;
+  long n = 0;
+  for (int row = 0; row < t.height; ++row)
+    for (int col = 0; col < t.width; ++col) {
+      const std::uint8_t* p = &t.bgra[static_cast<std::size_t>((row * t.width + col) * 4)];
+      if (is(p[0], p[1], p[2])) {
+        x += col + 0.5;
+        y += row + 0.5;
+        ++n;
+      }
+    }
+  if (n < at_least) return std::nullopt;
+  return Vec2(static_cast<float>(x / n / t.width), static_cast<float>(y / n / t.height));
+}
 
 // 16 characters: configured.
 inline const std::string kAppId = "remote-test-0042";

@@ -21,21 +21,9 @@ namespace {
 const std::string kUi = "Canvas/Portrait/";
 constexpr float kWidth = 270.0f, kHeight = 585.0f;
 
-// The middle of a picture's cyan pixels (rows from the top), in 0..1 from the top-left corner.
+// The middle of a picture's cyan pixels; nullopt when fewer than 20 are.
 std::optional<Vec2> cyan_centre(const Texture& t) {
-  double x = 0, y = 0;
-  long n = 0;
-  for (int row = 0; row < t.height; ++row)
-    for (int col = 0; col < t.width; ++col) {
-      const auto* p = &t.bgra[static_cast<std::size_t>((row * t.width + col) * 4)];
-      if (p[0] > 200 && p[1] > 200 && p[2] < 90) {
-        x += col + 0.5;
-        y += row + 0.5;
-        ++n;
-      }
-    }
-  if (n < 20) return std::nullopt;
-  return Vec2(static_cast<float>(x / n / t.width), static_cast<float>(y / n / t.height));
+  return centre_of(t, [](int b, int g, int r) { return b > 200 && g > 200 && r < 90; }, 20);
 }
 
 struct ShippedCast : ::testing::Test, Phones {
