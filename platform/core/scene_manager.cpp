@@ -4,6 +4,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/nearest.h"
 #include "platform/core/scene.h"
 #include "platform/files/scene_file.h"
 
@@ -14,6 +15,16 @@ std::string describe(const Scene& s) {
   return "'" + s.name() + "' (build index " + std::to_string(s.build_index()) + ")";
 }
 }  // namespace
+
+std::string SceneManager::unknown_scene(std::string_view name) const {
+  const auto names = catalogue_.names();
+  std::string out = "there is no scene named '" + std::string(name) + "' in the scene catalogue";
+  if (const auto near = nearest_name(name, names)) out += " (did you mean '" + *near + "'?)";
+  if (names.empty()) return out + "; it lists no scenes";
+  out += "; its scenes are";
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : " ") + names[i];
+  return out;
+}
 
 SceneManager::SceneManager(App& app)
     : app_(app),
@@ -69,7 +80,7 @@ std::unique_ptr<Scene> SceneManager::build(int build_index) const {
 void SceneManager::open(std::string_view name) {
   if (refused_while_quitting("Scene '" + std::string(name) + "'")) return;
   const int index = catalogue_.index_of(name);
-  if (index < 0) throw Failure("there is no scene named '" + std::string(name) + "' in the scene catalogue");
+  if (index < 0) throw Failure(unknown_scene(name));
   open(index);
 }
 

@@ -70,6 +70,8 @@ class SceneManager {
   void replace(std::unique_ptr<Scene> next);
   // True (and logged) when the app quits: `what` is not opened.
   bool refused_while_quitting(const std::string& what) const;
+  // The message for a name the catalogue does not hold: the nearest name and every name in it.
+  std::string unknown_scene(std::string_view name) const;
 
   App& app_;
   Catalogue catalogue_;

@@ -50,6 +50,13 @@ int Catalogue::index_of(std::string_view name) const {
   return it == indices_.end() ? -1 : it->second;
 }
 
+std::vector<std::string> Catalogue::names() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.name);
+  return out;
+}
+
 const CatalogueEntry& Catalogue::entry(int build_index) const {
   if (!contains(build_index)) throw IndexOutOfRange(build_index, entries_.size());
   return entries_[static_cast<std::size_t>(build_index)];

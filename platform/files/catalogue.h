@@ -24,6 +24,8 @@ class Catalogue {
   void add(std::string name, std::filesystem::path file);
   // Build index of the scene called exactly `name`, or -1.
   int index_of(std::string_view name) const;
+  // Every scene's name, in build order.
+  std::vector<std::string> names() const;
   int size() const { return static_cast<int>(entries_.size()); }
   const CatalogueEntry& entry(int build_index) const;
   bool contains(int build_index) const { return build_index >= 0 && build_index < size(); }

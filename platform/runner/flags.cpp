@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/core/nearest.h"
 #include "platform/core/scene.h"
 #include "platform/runner/output_folder.h"
 #include "platform/services/paths.h"
@@ -146,6 +147,17 @@ const FlagSpec* find_flag(std::string_view name) {
   return nullptr;
 }
 
+// Names the flag nearest to a mistyped one ("--scen", "scene", "--Size"), compared without the dashes.
+std::string unknown_argument(const std::string& arg, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& f : kFlags) names.emplace_back(f.name.substr(2));
+  const auto first = name.find_first_not_of('-');
+  const std::string bare = first == std::string::npos ? "" : name.substr(first);
+  std::string out = "unknown argument '" + arg + "'";
+  if (const auto near = nearest_name(bare, names)) out += " (did you mean --" + *near + "?)";
+  return out;
+}
+
 // "--frames=10" is the flag "--frames" with the value "10".
 std::pair<std::string, std::optional<std::string>> split(const std::string& arg) {
   if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
@@ -252,7 +264,7 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto [name, value] = split(args[i]);
     const FlagSpec* known = name.rfind("--", 0) == 0 ? find_flag(name) : nullptr;
-    if (!known) throw BadArguments{"unknown argument '" + args[i] + "'"};
+    if (!known) throw BadArguments{unknown_argument(args[i], name)};
     if (!given.insert(known->name).second) throw BadArguments{name + " is given twice; give it once"};
     if (known->value.empty()) {
       if (value) throw BadArguments{name + " takes no value"};

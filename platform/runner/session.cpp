@@ -6,6 +6,7 @@
 #include "platform/ar/device.h"
 #include "platform/core/scene.h"
 #include "platform/files/image_file.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/texture.h"
 #include "platform/runner/dump.h"
@@ -43,7 +44,11 @@ Session::Session(const RunFlags& flags, std::ostream& err, const Sinks& sinks) :
       const auto more = sinks(phone);
       all.insert(all.end(), more.begin(), more.end());
     }
-    phone.app = std::make_unique<App>(run_app_options(flags, err, all, phone.name));
+    try {
+      phone.app = std::make_unique<App>(run_app_options(flags, err, all, phone.name));
+    } catch (const FolderInUse& e) {
+      throw FolderInUse(std::string(e.what()) + "; give this one another with --data-dir DIR");
+    }
     set_screen_size(*phone.app, flags);
     phone.app->device().room();
   }

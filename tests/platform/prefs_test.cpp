@@ -1099,6 +1099,7 @@ TEST(DataFolderLock, ASecondProcessIsRefusedNamingTheFolderAndTheNextStartsOnceT
     Child trainer({RESCUE_AR_BINARY, mode, "--data-dir", dir.path().string()});
     EXPECT_EQ(trainer.wait_exit(), 1) << trainer.output();
     EXPECT_TRUE(has(trainer.output(), "rescue-ar: " + in_use_message(dir.path()))) << trainer.output();
+    EXPECT_TRUE(has(trainer.output(), "; give this one another with --data-dir DIR\n")) << trainer.output();
   }
 
   ASSERT_TRUE(first.kill_now());

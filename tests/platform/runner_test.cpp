@@ -74,6 +74,12 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
       {{"--dt", "nan"}, "--dt takes a frame step"},
       {{"--scene", "a", "--scene-file", "b"}, "not both"},
       {{"--colour"}, "unknown argument '--colour'"},
+      // A mistyped flag names the nearest one; one that is like none names none.
+      {{"--scen", "wall"}, "unknown argument '--scen' (did you mean --scene?)"},
+      {{"scene", "wall"}, "unknown argument 'scene' (did you mean --scene?)"},
+      {{"--Frames=3"}, "unknown argument '--Frames=3' (did you mean --frames?)"},
+      {{"--srceenshot", "a.png"}, "unknown argument '--srceenshot' (did you mean --screenshot?)"},
+      {{"--qq"}, "unknown argument '--qq'\n"},
       // The cast demo's two phones take a script each, and write one phone's outputs from them.
       {{"--broadcaster-script", "b.json"}, "--broadcaster-script goes with --cast-demo"},
       {{"--audience-script", "a.json"}, "--audience-script goes with --cast-demo"},
@@ -89,7 +95,17 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
   }
   const Outcome unknown_scene = run({"--scene", "nowhere"});
   EXPECT_EQ(unknown_scene.status, 1);
-  EXPECT_NE(unknown_scene.err.find("no scene named 'nowhere'"), std::string::npos);
+  EXPECT_NE(unknown_scene.err.find("no scene named 'nowhere' in the scene catalogue; its scenes are first, second, "
+                                   "broken, 1\n"),
+            std::string::npos)
+      << unknown_scene.err;
+  // A mistyped scene names the nearest, case and a missing part of the name forgiven.
+  for (const auto& [typed, meant] : {std::pair{"First", "first"}, {"secnd", "second"}, {"brok", "broken"}}) {
+    const Outcome r = run({"--scene", typed});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(did you mean '" + std::string(meant) + "'?); its scenes are first,"), std::string::npos)
+        << r.err;
+  }
 }
 
 TEST(Runner, MakesTheDataFolder) {
