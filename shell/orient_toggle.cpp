@@ -82,6 +82,11 @@ void orient_toggle::show_copy_of_screen() {
 }
 
 void orient_toggle::on_first_frame() {
+  apply_stored_mode();
+  seen_landscape_ = app().screen().landscape();
+}
+
+void orient_toggle::apply_stored_mode() {
   platform::App& a = app();
   if (deletAll) {
     a.prefs().delete_all();
@@ -104,6 +109,14 @@ void orient_toggle::on_first_frame() {
     if (platform::Dropdown* d = Landscap.try_get()) d->set_value(0);
     a.screen().set_orientation(Orientation::landscape_left);
   }
+}
+
+void orient_toggle::on_update() {
+  if (!seen_landscape_) return;
+  const bool wide = app().screen().landscape();
+  if (wide == *seen_landscape_) return;
+  seen_landscape_ = wide;
+  if (!app().prefs().has_key("Landscap")) show_copy_of_screen();
 }
 
 namespace {

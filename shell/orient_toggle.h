@@ -4,13 +4,18 @@
 // dropdowns (index 0 landscape, 1 portrait), with the mirroring that keeps the pair equal. Its
 // editor flag `deletAll` wipes the whole preference store at start instead.
 //
-// With no stored mode, the first frame shows the copy that matches the screen as it is turned,
-// and turns nothing and stores nothing: a scene that turned the screen (newscene turns it to
-// landscape) must not leave the next scene's portrait copy on a landscape screen.
+// With no stored mode, the copy shown is the one that matches the screen as it is turned, and
+// nothing is turned or stored for it: on the first frame (a scene that turned the screen, as
+// newscene turns it to landscape, must not leave the next scene's portrait copy on a landscape
+// screen), and again whenever the screen turns later in the scene (the user turned the phone
+// while the app has set no orientation, or a test turned the screen), so that a portrait copy is
+// never squeezed onto a landscape screen. The dropdowns and switches stay as they are.
 //
 // Every scene with two copies holds one; only the menu's settings page has the switches and the
 // dropdowns. A scene without the dropdowns leaves them unset, and its first frame applies the
 // roots and the orientation alone.
+
+#include <optional>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -37,7 +42,11 @@ class orient_toggle : public platform::Behaviour {
   void ChangeLayoutPortrait();
 
   void on_first_frame() override;
+  void on_update() override;
 
  private:
+  void apply_stored_mode();
   void show_copy_of_screen();
+  // Whether the screen was in landscape when last looked at (none before the first frame).
+  std::optional<bool> seen_landscape_;
 };

@@ -1,0 +1,176 @@
+// Turning the phone on the shipped scenes. With nothing stored the screen follows the phone and
+// every screen with two layout copies shows the copy that fits it, mid-scene too, storing nothing
+// and changing no layout widget. Once the app has set an orientation (a stored layout, the menu's
+// layout switch, the load of newscene) a turn leaves the screen as the app set it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/files/json_file.h"
+#include "platform/runner/script.h"
+#include "platform/services/screen.h"
+#include "platform/sim/sim.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/selectable.h"
+
+using namespace platform;
+
+namespace {
+
+// Every scene with the two copies and their `orient_toggle`: all but the intro and newscene.
+const char* const kScenes[] = {"MainMenuScene",
+                               "wall",
+                               "carcrash_single",
+                               "carcrash_double",
+                               "housedetection",
+                               "flooringdetection200x1200",
+                               "flooringdetection600x600",
+                               "flooringdetection800x800",
+                               "1",
+                               "MainScene",
+                               "AudPlayScene",
+                               "CastARScene"};
+
+struct Turning : ::testing::Test {
+  Sim sim{0.1};
+  Sim::Phone& phone = sim.add_phone();
+  Screen& screen = phone.app().screen();
+
+  void open(const char* scene) {
+    phone.open_scene(scene);
+    sim.step(2);
+  }
+  // Plays script steps on the phone; every one must pass.
+  void play(const std::string& steps) {
+    std::ostringstream report;
+    PlayOptions options;
+    options.report = &report;
+    ScriptPlayer player(phone.app(), Script::parse(parse_json(R"({"steps": [)" + steps + "]}", "turn.json"), "turn.json"),
+                        options);
+    player.play_to_end();
+    EXPECT_EQ(player.failures(), std::vector<std::string>{}) << report.str();
+  }
+  void turn(const char* held) { play(std::string(R"({"turn_phone": ")") + held + R"("}, {"wait": {"frames": 1}})"); }
+  bool active(const std::string& path) { return phone.node(path).active_self(); }
+  // The copy shown, checked to be the only one.
+  std::string shown() {
+    const bool portrait = active("Canvas/Portrait"), landscape = active("Canvas/Landscape");
+    if (portrait == landscape) return portrait ? "both" : "none";
+    return portrait ? "Portrait" : "Landscape";
+  }
+  int errors() {
+    int n = 0;
+    for (const auto& line : phone.log().lines()) n += line.level == LogLevel::error;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(Turning, WithNothingStoredEveryScreenShowsTheCopyThatFitsTheTurnedPhone) {
+  for (const char* scene : kScenes) {
+    SCOPED_TRACE(scene);
+    open(scene);
+    EXPECT_EQ(shown(), "Portrait");
+    turn("landscape_left");
+    EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+    EXPECT_EQ(shown(), "Landscape");
+    turn("portrait");
+    EXPECT_EQ(screen.orientation(), Orientation::portrait);
+    EXPECT_EQ(shown(), "Portrait");
+    EXPECT_FALSE(phone.prefs().has_key("Landscap")) << "a turn of the phone stores no layout";
+    EXPECT_FALSE(screen.orientation_locked());
+    EXPECT_EQ(errors(), 0);
+  }
+}
+
+// The menu's layout widgets keep what they show: each copy's shows its own layout.
+TEST_F(Turning, TheMenuTurnedChangesNoLayoutWidget) {
+  open("MainMenuScene");
+  const std::string rows = "/Settings/Rows/";
+  play(R"({"tap": {"node": "Canvas/Portrait/TabBar/Setting/Icon"}}, {"wait": {"frames": 1}})");
+  turn("landscape_left");
+  for (const char* copy : {"Portrait", "Landscape"}) {
+    SCOPED_TRACE(copy);
+    const std::string at = std::string("Canvas/") + copy + rows;
+    const bool portrait = std::string(copy) == "Portrait";
+    EXPECT_EQ(phone.component<Toggle>(at + "LayoutRow/Switch").is_on(), portrait);
+    EXPECT_EQ(phone.component<Dropdown>(at + "OrientationRow/Dropdown").value(), portrait ? 1 : 0);
+    EXPECT_TRUE(active(std::string("Canvas/") + copy + "/Settings")) << "both copies show the tab chosen";
+  }
+  EXPECT_EQ(shown(), "Landscape");
+  EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+}
+
+// Mid-scenario the landscape copy takes over at the step the trainee is at, and its buttons go on.
+TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheLandscapeCopy) {
+  open("carcrash_single");
+  for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
+  play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"frames": 2}},
+          {"tap": {"node": "Canvas/Portrait/Buttons/Place"}}, {"wait": {"frames": 1}})");
+  EXPECT_TRUE(active("Scenario/Model"));
+  turn("landscape_left");
+  EXPECT_EQ(shown(), "Landscape");
+  EXPECT_TRUE(active("Canvas/Landscape/Hints/ResetHint"));
+  EXPECT_FALSE(active("Canvas/Landscape/Hints/PlaceHint"));
+  play(R"({"tap": {"node": "Canvas/Landscape/Buttons/Reset"}}, {"wait": {"frames": 1}})");
+  EXPECT_TRUE(active("Canvas/Landscape/Hints/NextHint"));
+  EXPECT_TRUE(active("Canvas/Portrait/Hints/NextHint")) << "the copies stay in step";
+  EXPECT_TRUE(active("Scenario/Model"));
+  EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(Turning, AStoredLayoutHoldsTheScreenAgainstTheTurn) {
+  for (const auto& [mode, copy] : {std::pair{1, "Portrait"}, std::pair{0, "Landscape"}}) {
+    SCOPED_TRACE(mode);
+    phone.prefs().set_int("Landscap", mode);
+    open("carcrash_single");
+    const Orientation set = mode == 1 ? Orientation::portrait : Orientation::landscape_left;
+    for (const char* held : {"landscape_left", "portrait", "landscape_left"}) {
+      turn(held);
+      EXPECT_EQ(screen.orientation(), set) << held;
+      EXPECT_EQ(shown(), copy) << held;
+    }
+    EXPECT_EQ(phone.prefs().get_int("Landscap", -1), mode);
+  }
+}
+
+TEST_F(Turning, TheLayoutSwitchLocksTheScreenForTheRestOfTheRun) {
+  open("MainMenuScene");
+  play(R"({"tap": {"node": "Canvas/Portrait/TabBar/Setting/Icon"}}, {"wait": {"frames": 1}},
+          {"tap": {"node": "Canvas/Portrait/Settings/Rows/LayoutRow/Switch"}}, {"wait": {"frames": 1}})");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  EXPECT_EQ(phone.prefs().get_int("Landscap", -1), 0);
+  turn("landscape_left");
+  turn("portrait");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  EXPECT_EQ(screen.held(), Orientation::portrait);
+  EXPECT_EQ(shown(), "Landscape");
+  // The store wiped, the lock still holds: the app set the orientation in this run.
+  phone.prefs().delete_all();
+  open("carcrash_single");
+  EXPECT_EQ(shown(), "Landscape") << "nothing stored: the copy of the screen as it is turned";
+  turn("portrait");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  EXPECT_EQ(shown(), "Landscape");
+}
+
+// newscene's load sets landscape whatever is stored: the menu opened after it stays in landscape.
+TEST_F(Turning, AfterNewsceneTheScreenStaysInLandscape) {
+  open("MainMenuScene");
+  play(R"({"call": {"node": "Managers/SceneManagement", "component": "scenemanagement", "handler": "newscene"}},
+          {"wait": {"frames": 2}}, {"expect": {"scene": "newscene"}})");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  turn("portrait");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  play(R"({"call": {"node": "Managers/SceneManagement", "component": "scenemanagement", "handler": "scenemain"}},
+          {"wait": {"frames": 2}}, {"expect": {"scene": "MainMenuScene"}})");
+  EXPECT_EQ(shown(), "Landscape");
+  turn("portrait");
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  EXPECT_EQ(shown(), "Landscape");
+  EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+}
