@@ -13,6 +13,7 @@
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 
 using namespace platform;
@@ -86,6 +87,28 @@ TEST_F(Turning, WithNothingStoredEveryScreenShowsTheCopyThatFitsTheTurnedPhone) 
   }
 }
 
+// With a notch each copy shown after a turn fits the safe area of the screen as it is turned, also
+// when it comes back after the safe area moved while it was hidden.
+TEST_F(Turning, WithANotchEachCopyShownFitsTheSafeAreaOfItsTurn) {
+  screen.set_safe_area_insets(kNotchInsets);
+  for (const char* scene : {"MainMenuScene", "carcrash_single"}) {
+    SCOPED_TRACE(scene);
+    open(scene);
+    for (const char* held : {"landscape_left", "portrait", "landscape_left", "portrait"}) {
+      SCOPED_TRACE(held);
+      turn(held);
+      const bool wide = std::string(held) == "landscape_left";
+      const auto& copy = phone.component<RectTransform>(wide ? "Canvas/Landscape" : "Canvas/Portrait");
+      const Vec2 min = wide ? Vec2{130.0f / 2340, 0.0f} : Vec2{0.0f, 70.0f / 2340};
+      const Vec2 max = wide ? Vec2{2270.0f / 2340, 1.0f} : Vec2{1.0f, 2210.0f / 2340};
+      EXPECT_NEAR(copy.anchor_min.x, min.x, 1e-6f);
+      EXPECT_NEAR(copy.anchor_min.y, min.y, 1e-6f);
+      EXPECT_NEAR(copy.anchor_max.x, max.x, 1e-6f);
+      EXPECT_NEAR(copy.anchor_max.y, max.y, 1e-6f);
+    }
+  }
+}
+
 // The menu's layout widgets keep what they show: each copy's shows its own layout.
 TEST_F(Turning, TheMenuTurnedChangesNoLayoutWidget) {
   open("MainMenuScene");
@@ -104,20 +127,30 @@ TEST_F(Turning, TheMenuTurnedChangesNoLayoutWidget) {
   EXPECT_FALSE(phone.prefs().has_key("Landscap"));
 }
 
-// Mid-scenario the landscape copy takes over at the step the trainee is at, and its buttons go on.
-TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheLandscapeCopy) {
+// Mid-scenario the other copy takes over at the card and the step the trainee is at, and its
+// buttons go on from there.
+TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheOtherCopy) {
   open("carcrash_single");
-  for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
-  play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"frames": 2}},
-          {"tap": {"node": "Canvas/Portrait/Buttons/Place"}}, {"wait": {"frames": 1}})");
+  const std::string cards = "Canvas/Landscape/Instructions/";
+  play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"seconds": 5.2}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Place/PlaceButton"}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Place/DoneButton"}})");
   EXPECT_TRUE(active("Scenario/Model"));
   turn("landscape_left");
   EXPECT_EQ(shown(), "Landscape");
+  EXPECT_TRUE(active(cards + "Zoom"));
+  EXPECT_FALSE(active(cards + "Place"));
   EXPECT_TRUE(active("Canvas/Landscape/Hints/ResetHint"));
   EXPECT_FALSE(active("Canvas/Landscape/Hints/PlaceHint"));
-  play(R"({"tap": {"node": "Canvas/Landscape/Buttons/Reset"}}, {"wait": {"frames": 1}})");
-  EXPECT_TRUE(active("Canvas/Landscape/Hints/NextHint"));
-  EXPECT_TRUE(active("Canvas/Portrait/Hints/NextHint")) << "the copies stay in step";
+  play(R"({"tap": {"node": "Canvas/Landscape/Instructions/Zoom/DoneButton"}},
+          {"tap": {"node": "Canvas/Landscape/Instructions/Move/DoneButton"}},
+          {"tap": {"node": "Canvas/Landscape/Instructions/Particle/DoneButton"}},
+          {"tap": {"node": "Canvas/Landscape/Buttons/Reset"}}, {"wait": {"frames": 1}})");
+  turn("portrait");
+  EXPECT_EQ(shown(), "Portrait");
+  EXPECT_FALSE(active("Canvas/Portrait/Instructions"));
+  EXPECT_TRUE(active("Canvas/Portrait/Tools"));
+  EXPECT_TRUE(active("Canvas/Portrait/Hints/NextHint"));
   EXPECT_TRUE(active("Scenario/Model"));
   EXPECT_FALSE(phone.prefs().has_key("Landscap"));
   EXPECT_EQ(errors(), 0);
