@@ -145,11 +145,16 @@ TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheOtherCopy) {
   play(R"({"tap": {"node": "Canvas/Landscape/Instructions/Zoom/DoneButton"}},
           {"tap": {"node": "Canvas/Landscape/Instructions/Move/DoneButton"}},
           {"tap": {"node": "Canvas/Landscape/Instructions/Particle/DoneButton"}},
-          {"tap": {"node": "Canvas/Landscape/Buttons/Reset"}}, {"wait": {"frames": 1}})");
+          {"tap": {"node": "Canvas/Landscape/Buttons/Reset"}}, {"wait": {"frames": 1}},
+          {"tap": {"node": "Canvas/Landscape/Tools/Effects"}}, {"wait": {"frames": 1}})");
   turn("portrait");
   EXPECT_EQ(shown(), "Portrait");
   EXPECT_FALSE(active("Canvas/Portrait/Instructions"));
+  EXPECT_TRUE(active("Canvas/Portrait/EffectsPanel"));
+  EXPECT_FALSE(active("Canvas/Portrait/Tools"));
+  play(R"({"tap": {"node": "Canvas/Portrait/EffectsPanel/Card/Close"}}, {"wait": {"frames": 1}})");
   EXPECT_TRUE(active("Canvas/Portrait/Tools"));
+  EXPECT_TRUE(active("Canvas/Landscape/Tools"));
   EXPECT_TRUE(active("Canvas/Portrait/Hints/NextHint"));
   EXPECT_TRUE(active("Scenario/Model"));
   EXPECT_FALSE(phone.prefs().has_key("Landscap"));
