@@ -75,15 +75,9 @@ void orient_toggle::ChangeLayoutPortrait() {
   }
 }
 
-void orient_toggle::show_copy_of_screen() {
-  const bool wide = app().screen().landscape();
-  landscape_orien->set_active(wide);
-  potrait_orien->set_active(!wide);
-}
-
 void orient_toggle::on_first_frame() {
   apply_stored_mode();
-  seen_landscape_ = app().screen().landscape();
+  copies_.see_screen(app());
 }
 
 void orient_toggle::apply_stored_mode() {
@@ -93,7 +87,7 @@ void orient_toggle::apply_stored_mode() {
     return;
   }
   if (!a.prefs().has_key("Landscap")) {
-    show_copy_of_screen();
+    LayoutCopies::show_copy_of_screen(a, *potrait_orien, *landscape_orien);
     return;
   }
   const int mode = PlayerPrefsManager::instance(a)->GetLayout();
@@ -111,13 +105,7 @@ void orient_toggle::apply_stored_mode() {
   }
 }
 
-void orient_toggle::on_update() {
-  if (!seen_landscape_) return;
-  const bool wide = app().screen().landscape();
-  if (wide == *seen_landscape_) return;
-  seen_landscape_ = wide;
-  if (!app().prefs().has_key("Landscap")) show_copy_of_screen();
-}
+void orient_toggle::on_update() { copies_.follow_screen(app(), *potrait_orien, *landscape_orien); }
 
 namespace {
 const platform::Registration<orient_toggle> registration("orient_toggle", [](auto& t) {

@@ -7,15 +7,13 @@
 // With no stored mode, the copy shown is the one that matches the screen as it is turned, and
 // nothing is turned or stored for it: on the first frame (a scene that turned the screen, as
 // newscene turns it to landscape, must not leave the next scene's portrait copy on a landscape
-// screen), and again whenever the screen turns later in the scene (the user turned the phone
-// while the app has set no orientation, or a test turned the screen), so that a portrait copy is
-// never squeezed onto a landscape screen. The dropdowns and switches stay as they are.
+// screen), and again whenever the screen turns later in the scene (LayoutCopies), so that a
+// portrait copy is never squeezed onto a landscape screen. The dropdowns and switches stay as
+// they are.
 //
 // Every scene with two copies holds one; only the menu's settings page has the switches and the
 // dropdowns. A scene without the dropdowns leaves them unset, and its first frame applies the
 // roots and the orientation alone.
-
-#include <optional>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -23,6 +21,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "shell/layout_copies.h"
 
 class orient_toggle : public platform::Behaviour {
  public:
@@ -46,7 +45,5 @@ class orient_toggle : public platform::Behaviour {
 
  private:
   void apply_stored_mode();
-  void show_copy_of_screen();
-  // Whether the screen was in landscape when last looked at (none before the first frame).
-  std::optional<bool> seen_landscape_;
+  LayoutCopies copies_;
 };
