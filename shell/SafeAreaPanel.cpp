@@ -21,7 +21,10 @@ void SafeAreaPanel::on_created() {
   RefreshPanel(app().screen().safe_area());
 }
 
+// A panel shown again fits the safe area of that moment: it may have missed changes while it was
+// hidden (a layout copy hidden while the phone was turned and its safe area moved).
 void SafeAreaPanel::on_enable() {
+  RefreshPanel(app().screen().safe_area());
   subscription_ = SafeAreaDetection::OnSafeAreaChanged(app()).subscribe(*this, [this](platform::Rect area) { RefreshPanel(area); });
 }
 

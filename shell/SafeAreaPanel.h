@@ -1,7 +1,7 @@
 #pragma once
-// Fits its own rectangle into the screen's safe area when created, and again each time the
-// scene's SafeAreaDetection reports a change while the panel is enabled: it listens from its
-// enable to its disable, so it misses what changes meanwhile, and enabling it again does not refit.
+// Fits its own rectangle into the screen's safe area when created, when enabled, and again each
+// time the scene's SafeAreaDetection reports a change while the panel is enabled: it listens from
+// its enable to its disable, and what changed meanwhile is caught up with when it is enabled again.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"

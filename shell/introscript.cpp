@@ -17,8 +17,11 @@ void introscript::on_first_frame() {
       apply_layout(mode);
     }
   }
+  copies_.see_screen(app());
   start_sequence("wait_and_load", wait_and_load());
 }
+
+void introscript::on_update() { copies_.follow_screen(app(), *potrait_orien, *landscape_orien); }
 
 void introscript::apply_layout(int mode) {
   if (mode == 1) {

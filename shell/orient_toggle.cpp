@@ -75,20 +75,19 @@ void orient_toggle::ChangeLayoutPortrait() {
   }
 }
 
-void orient_toggle::show_copy_of_screen() {
-  const bool wide = app().screen().landscape();
-  landscape_orien->set_active(wide);
-  potrait_orien->set_active(!wide);
+void orient_toggle::on_first_frame() {
+  apply_stored_mode();
+  copies_.see_screen(app());
 }
 
-void orient_toggle::on_first_frame() {
+void orient_toggle::apply_stored_mode() {
   platform::App& a = app();
   if (deletAll) {
     a.prefs().delete_all();
     return;
   }
   if (!a.prefs().has_key("Landscap")) {
-    show_copy_of_screen();
+    LayoutCopies::show_copy_of_screen(a, *potrait_orien, *landscape_orien);
     return;
   }
   const int mode = PlayerPrefsManager::instance(a)->GetLayout();
@@ -105,6 +104,8 @@ void orient_toggle::on_first_frame() {
     a.screen().set_orientation(Orientation::landscape_left);
   }
 }
+
+void orient_toggle::on_update() { copies_.follow_screen(app(), *potrait_orien, *landscape_orien); }
 
 namespace {
 const platform::Registration<orient_toggle> registration("orient_toggle", [](auto& t) {

@@ -4,9 +4,12 @@
 // dropdowns (index 0 landscape, 1 portrait), with the mirroring that keeps the pair equal. Its
 // editor flag `deletAll` wipes the whole preference store at start instead.
 //
-// With no stored mode, the first frame shows the copy that matches the screen as it is turned,
-// and turns nothing and stores nothing: a scene that turned the screen (newscene turns it to
-// landscape) must not leave the next scene's portrait copy on a landscape screen.
+// With no stored mode, the copy shown is the one that matches the screen as it is turned, and
+// nothing is turned or stored for it: on the first frame (a scene that turned the screen, as
+// newscene turns it to landscape, must not leave the next scene's portrait copy on a landscape
+// screen), and again whenever the screen turns later in the scene (LayoutCopies), so that a
+// portrait copy is never squeezed onto a landscape screen. The dropdowns and switches stay as
+// they are.
 //
 // Every scene with two copies holds one; only the menu's settings page has the switches and the
 // dropdowns. A scene without the dropdowns leaves them unset, and its first frame applies the
@@ -18,6 +21,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "shell/layout_copies.h"
 
 class orient_toggle : public platform::Behaviour {
  public:
@@ -37,7 +41,9 @@ class orient_toggle : public platform::Behaviour {
   void ChangeLayoutPortrait();
 
   void on_first_frame() override;
+  void on_update() override;
 
  private:
-  void show_copy_of_screen();
+  void apply_stored_mode();
+  LayoutCopies copies_;
 };

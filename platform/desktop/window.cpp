@@ -317,7 +317,7 @@ void DesktopWindow::key(int keycode, bool down) {
       if (down) toggle_notch();
       break;
     case SDLK_o:
-      if (down) turn_screen();
+      if (down) turn_phone();
       break;
     default: break;
   }
@@ -335,18 +335,13 @@ void DesktopWindow::move_phone(double seconds) {
   if (recorder_ && moved) recorder_->pose(after);
 }
 
-// A quarter turn anticlockwise, as a phone turned in the hand: portrait, landscape-left, upside
-// down, landscape-right.
-void DesktopWindow::turn_screen() {
-  Orientation next = Orientation::portrait;
-  switch (app().screen().orientation()) {
-    case Orientation::portrait: next = Orientation::landscape_left; break;
-    case Orientation::landscape_left: next = Orientation::portrait_upside_down; break;
-    case Orientation::portrait_upside_down: next = Orientation::landscape_right; break;
-    case Orientation::landscape_right: next = Orientation::portrait; break;
-  }
-  app().screen().set_orientation(next);
-  if (recorder_) recorder_->orientation(next);
+// The user turns the phone in the hand, a quarter turn between portrait and landscape-left (the
+// two orientations the app uses); the screen follows unless the app has set its orientation.
+void DesktopWindow::turn_phone() {
+  const Orientation next =
+      app().screen().held() == Orientation::portrait ? Orientation::landscape_left : Orientation::portrait;
+  app().screen().turn_phone(next);
+  if (recorder_) recorder_->turn_phone(next);
 }
 
 void DesktopWindow::toggle_notch() {
@@ -415,7 +410,8 @@ void DesktopWindow::help(const Pane& pane) {
                            "W / S: walk forward / back", "A / D: step left / right", "Space / C: raise / lower the phone",
                            "Q / E: turn left / right", "R / F: tilt up / down",
                            "Typing: into the input field that has the focus", "Return / Esc: end the edit",
-                           "N: notch-shaped safe area on / off", "O: turn the screen a quarter anticlockwise",
+                           "N: notch-shaped safe area on / off", "O: turn the phone, portrait / landscape",
+                           "   (the screen stays as the app set it)",
                            "F1: this help", "Ctrl + Q or closing the window: quit"})
     ImGui::TextUnformatted(line);
   if (panes_.size() > 1) ImGui::TextUnformatted("Pressing a phone gives it the keys and the typing");

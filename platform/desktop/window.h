@@ -4,7 +4,7 @@
 // shape. The mouse is finger 0; holding Ctrl when pressing adds finger 1 mirrored through the
 // screen's centre (pinch and twist); keys move the simulated phone; typing, Return and Escape go to
 // the focused input field; F1 shows the controls; N toggles a notch-shaped safe area; O turns the
-// screen. With a recorder, what the user does is recorded as a script and the game clock runs at
+// phone between portrait and landscape (the screen follows unless the app set it). With a recorder, what the user does is recorded as a script and the game clock runs at
 // the fixed step, so that the script plays back to the same state. While the preference store
 // cannot save, a banner over the screen says so.
 //
@@ -75,7 +75,7 @@ class DesktopWindow final : public FrameWindow {
   void follow_focus();
   void key(int keycode, bool down);
   void move_phone(double seconds);
-  void turn_screen();
+  void turn_phone();
   void toggle_notch();
   void help(const Pane& pane);
   void saving_banner(const Pane& pane);

@@ -182,6 +182,8 @@ Doc screen_json(const Screen& s) {
           {"height", s.height()},
           {"orientation", static_cast<int>(s.orientation())},
           {"orientation_name", orientation_name(s.orientation())},
+          {"held", orientation_name(s.held())},
+          {"orientation_locked", s.orientation_locked()},
           {"safe_area", numbers(s.safe_area())},
           {"safe_area_insets",
            {{"top", number(i.top)}, {"bottom", number(i.bottom)}, {"left", number(i.left)}, {"right", number(i.right)}}}};

@@ -371,7 +371,8 @@ void set_screen_size(App& app, const RunFlags& flags) {
   if (!flags.size) return;
   const ScreenSize size = *flags.size;
   app.screen().set_portrait_size(std::min(size.width, size.height), std::max(size.width, size.height));
-  if (size.width > size.height) app.screen().set_orientation(Orientation::landscape_left);
+  // Wider than high: the phone is held in landscape, and the screen follows it as the app starts.
+  if (size.width > size.height) app.screen().turn_phone(Orientation::landscape_left);
 }
 
 void open_start_scene(App& app, const RunFlags& flags) {

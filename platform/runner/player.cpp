@@ -180,7 +180,10 @@ long long ScriptPlayer::run(const Step&, const TurnStep& t) {
 }
 
 long long ScriptPlayer::run(const Step&, const OrientationStep& o) {
-  app_.screen().set_orientation(o.orientation);
+  if (o.phone)
+    app_.screen().turn_phone(o.orientation);
+  else
+    app_.screen().set_orientation(o.orientation);
   return 0;
 }
 

@@ -101,8 +101,8 @@ void ScriptRecorder::pose(const DevicePose& pose) {
       ", \"pitch\": " + exact_number(pose.pitch) + " } }");
 }
 
-void ScriptRecorder::orientation(Orientation orientation) {
-  add(std::string("{ \"set_orientation\": \"") + orientation_name(orientation) + "\" }");
+void ScriptRecorder::turn_phone(Orientation held) {
+  add(std::string("{ \"turn_phone\": \"") + orientation_name(held) + "\" }");
 }
 
 void ScriptRecorder::safe_area(const Insets& insets) {

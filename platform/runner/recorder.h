@@ -1,6 +1,6 @@
 #pragma once
 // Records what the user does to the phone as a runner script (docs/scripts.md) that plays back to
-// the same state: touches, typing and keys, the phone's pose, turns of the screen, the safe area
+// the same state: touches, typing and keys, the phone's pose, turns of the phone, the safe area
 // and pauses. Each step is written before the frame that saw it, after a wait for the frames run
 // since the step before. The file is a whole script after every flush, which plays to the frame of the
 // flush: a session that is killed keeps everything until then.
@@ -38,7 +38,9 @@ class ScriptRecorder {
   void key(EditKey key);
   // What was set on the App directly.
   void pose(const DevicePose& pose);
-  void orientation(Orientation orientation);
+  // The user's turn of the phone (`turn_phone`), to be held so: whether the screen followed is
+  // the app's to decide again when the recording plays.
+  void turn_phone(Orientation held);
   void safe_area(const Insets& portrait_insets);
   // The app sent to the background (the window minimised) or back.
   void pause(bool paused);

@@ -189,6 +189,17 @@ StepAction set_orientation(JsonReader& r, const Json& j) {
   expected(r, "an orientation (1 to 4, or portrait, portrait_upside_down, landscape_left, landscape_right)", j);
 }
 
+StepAction turn_phone(JsonReader& r, const Json& j) {
+  for (Orientation o : {Orientation::portrait, Orientation::landscape_left}) {
+    const bool by_number = j.is_number_integer() && j.get<long long>() == static_cast<int>(o);
+    const bool by_name = j.is_string() && j.get<std::string>() == orientation_name(o);
+    if (by_number || by_name) return OrientationStep{o, true};
+  }
+  const char* held = "portrait or landscape_left (1 or 3): the phone turns between the two orientations the app uses";
+  if (j.is_number_integer() || j.is_string()) r.fail("the phone is not held " + j.dump() + "; it is held " + held);
+  expected(r, std::string("how the phone is held, ") + held, j);
+}
+
 StepAction set_safe_area(JsonReader& r, const Json& j) {
   r.object(j, {"rect", "insets"});
   SafeAreaStep a;
@@ -439,6 +450,7 @@ const Action kActions[] = {
     {"walk", walk},
     {"turn", turn},
     {"set_orientation", set_orientation},
+    {"turn_phone", turn_phone},
     {"set_safe_area", set_safe_area},
     {"screenshot", screenshot},
     {"dump", dump},

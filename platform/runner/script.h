@@ -81,8 +81,11 @@ struct WalkStep {
 struct TurnStep {
   float yaw = 0.0f, pitch = 0.0f;
 };
+// `set_orientation` sets the screen directly; `turn_phone` (`phone`) turns the phone in the
+// user's hand, which the screen follows unless the app has set its orientation.
 struct OrientationStep {
   Orientation orientation = Orientation::portrait;
+  bool phone = false;
 };
 struct SafeAreaStep {
   // A rectangle of the current orientation, else insets of the phone held in portrait.

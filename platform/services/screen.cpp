@@ -1,5 +1,6 @@
 #include "platform/services/screen.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/core/failure.h"
@@ -8,7 +9,20 @@ namespace platform {
 
 void Screen::set_orientation(Orientation orientation) {
   orientation_ = orientation;
-  if (guard_depth_ && *guard_depth_ > 0) requested_ = orientation;
+  if (guard_depth_ && *guard_depth_ > 0) {
+    requested_ = orientation;
+    locked_ = true;
+  }
+}
+
+bool Screen::turn_phone(Orientation held) {
+  if (held != Orientation::portrait && held != Orientation::landscape_left)
+    throw Failure("the phone turns between portrait (1) and landscape-left (3) only, not to " +
+                  std::to_string(static_cast<int>(held)));
+  held_ = held;
+  if (locked_) return false;
+  orientation_ = held;
+  return true;
 }
 
 std::optional<Orientation> Screen::take_requested_orientation() { return std::exchange(requested_, std::nullopt); }

@@ -1,6 +1,10 @@
 #pragma once
 // The phone's screen: logical size in pixels (origin bottom-left, y up), orientation, safe area
 // and whether the platform counts as mobile. Set by the window, a script or a test.
+//
+// The screen's orientation follows the way the user holds the phone (`turn_phone`) until app code
+// sets one: from then on, for the rest of the run, the app's orientation holds and turning the
+// phone leaves the screen as it is (the lock of a phone app that sets its orientation).
 
 #include <optional>
 
@@ -32,12 +36,23 @@ class Screen {
   void set_portrait_size(int width, int height);
 
   Orientation orientation() const { return orientation_; }
+  // Sets the screen directly. An orientation set while app code runs (`*guard_depth` above 0,
+  // App::running_app_code) is the app's request: kept, to the same value or not, until it is
+  // taken, and it locks the screen against the user's turns of the phone for the rest of the run.
+  // Set from outside app code (a test, a script's `set_orientation`) it neither asks nor locks.
   void set_orientation(Orientation orientation);
-  // An orientation set while app code runs (`*guard_depth` above 0, App::running_app_code) is
-  // the app's request: kept, to the same value or not, until it is taken.
   void watch_app_code(const int* guard_depth) { guard_depth_ = guard_depth; }
   std::optional<Orientation> take_requested_orientation();
   bool landscape() const;
+
+  // The user turns the phone to be held in portrait or landscape-left, the two orientations the
+  // app uses (Failure for the others). The screen turns with it unless the app has locked it;
+  // returns whether the screen follows.
+  bool turn_phone(Orientation held);
+  // How the phone is held (portrait unless turned).
+  Orientation held() const { return held_; }
+  // Whether app code has set an orientation in this run.
+  bool orientation_locked() const { return locked_; }
 
   // The part of the screen that nothing covers, in the current orientation.
   Rect safe_area() const;
@@ -53,6 +68,8 @@ class Screen {
   int portrait_width_ = 1080;
   int portrait_height_ = 2340;
   Orientation orientation_ = Orientation::portrait;
+  Orientation held_ = Orientation::portrait;
+  bool locked_ = false;
   const int* guard_depth_ = nullptr;
   std::optional<Orientation> requested_;
   Insets insets_;

@@ -2,7 +2,7 @@
 # Recording in the window and playing the recording back headless, under Xvfb, driven by xdotool:
 # a click on a button that stores the tutorial's progress, a drag of a slider, typing into a field
 # with a Backspace and a Return, W and Q held to walk and turn the phone, N for the notch and O to
-# turn the screen. The window's dump and the replay's must agree on everything but the log. A
+# turn the phone (recorded as the user's turn, `turn_phone`, which the screen follows). The window's dump and the replay's must agree on everything but the log. A
 # session killed with SIGKILL keeps what it recorded until then, and that plays back too. Before
 # that, without a window: --record with --headless, a folder that does not exist, no display.
 #   record_test.sh RESCUE_AR_BINARY SCENE_FILE
@@ -135,6 +135,9 @@ if not device["position"][2] < 2.45: problems.append(f"W did not walk the phone:
 if not device["yaw"] > 0: problems.append(f"Q did not turn the phone: {device}")
 if window["screen"]["safe_area_insets"]["top"] != 130: problems.append(f"N did not set the notch: {window['screen']}")
 if window["screen"]["orientation_name"] != "landscape_left": problems.append(f"O did not turn the screen: {window['screen']}")
+if window["screen"]["held"] != "landscape_left": problems.append(f"O did not turn the phone: {window['screen']}")
+turns = [step for step in script["steps"] if "turn_phone" in step or "set_orientation" in step]
+if turns != [{"turn_phone": "landscape_left"}]: problems.append(f"O is recorded as {turns}, not as the user's turn of the phone")
 if abs(window["time"] - window["frame"] / 60) > 1e-9:
     problems.append(f"the recording window's clock is not at the fixed step: {window['time']} s at frame {window['frame']}")
 

@@ -153,8 +153,8 @@ TEST(Recorder, ASessionPlaysBackToTheStateItEndedIn) {
     window.app().device().move(0.02f, -0.013f, 0.007f);
     recorder.pose(window.app().device().pose());
     s.pose({{-0.0f, from_bits(0x3f800001), 1e-7f}, -179.99998f, 89.0f});
-    window.app().screen().set_orientation(Orientation::landscape_right);
-    recorder.orientation(Orientation::landscape_right);
+    window.app().screen().turn_phone(Orientation::landscape_left);
+    recorder.turn_phone(Orientation::landscape_left);
     window.app().screen().set_safe_area_insets({.top = 130.5f, .bottom = 70.0f, .left = 0.0f, .right = 3.25f});
     recorder.safe_area(window.app().screen().safe_area_insets());
     s.frames(5);

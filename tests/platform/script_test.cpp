@@ -101,6 +101,9 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
       {R"({"steps": [{"set_orientation": 5}]})", "at /steps/0/set_orientation: no orientation 5"},
       {R"({"steps": [{"set_orientation": "sideways"}]})", "at /steps/0/set_orientation: no orientation \"sideways\""},
       {R"({"steps": [{"set_orientation": [3]}]})", "at /steps/0/set_orientation: expected an orientation"},
+      {R"({"steps": [{"turn_phone": 4}]})", "at /steps/0/turn_phone: the phone is not held 4; it is held portrait or landscape_left"},
+      {R"({"steps": [{"turn_phone": "landscape_right"}]})", "at /steps/0/turn_phone: the phone is not held \"landscape_right\""},
+      {R"({"steps": [{"turn_phone": true}]})", "at /steps/0/turn_phone: expected how the phone is held, portrait or landscape_left"},
       {R"({"steps": [{"set_safe_area": {"insets": {"top": -1}}}]})",
        "at /steps/0/set_safe_area/insets/top: an inset is 0 or more"},
       {R"({"steps": [{"set_safe_area": {"rect": [0, 0, -5, 10]}}]})", "at /steps/0/set_safe_area/rect: a safe area has no negative"},
@@ -191,9 +194,13 @@ TEST(ScriptFile, ReadsEveryActionAndNamesExpectsByWhatTheyCheck) {
     {"set_orientation": 4}, {"set_orientation": "landscape_left"}, {"set_safe_area": {"rect": [0, 10, 100, 200]}},
     {"touch_down": {"finger": 2, "node": "A/B"}}, {"touch_move": {"finger": 2, "pixels": [1, 2]}},
     {"touch_up": {"finger": 2, "fraction": [0, 1]}}, {"expect": {"pref": "k", "float": 0.5}},
-    {"key": "escape"}]})");
+    {"key": "escape"}, {"turn_phone": 3}, {"turn_phone": "portrait"}]})");
   EXPECT_EQ(std::get<OrientationStep>(all.steps()[3].what).orientation, Orientation::landscape_right);
   EXPECT_EQ(std::get<OrientationStep>(all.steps()[4].what).orientation, Orientation::landscape_left);
+  EXPECT_FALSE(std::get<OrientationStep>(all.steps()[4].what).phone);
+  EXPECT_EQ(std::get<OrientationStep>(all.steps()[11].what).orientation, Orientation::landscape_left);
+  EXPECT_TRUE(std::get<OrientationStep>(all.steps()[11].what).phone);
+  EXPECT_EQ(std::get<OrientationStep>(all.steps()[12].what).orientation, Orientation::portrait);
   EXPECT_EQ(std::get<TouchStep>(all.steps()[6].what).at->node, "A/B");
   EXPECT_EQ(std::get<TouchStep>(all.steps()[8].what).at->kind, ScreenPoint::Kind::fraction);
   EXPECT_EQ(std::get<ExpectStep>(all.steps()[9].what).value, PrefValue(0.5f));

@@ -44,6 +44,38 @@ TEST(Screen, OrientationSwapsTheSizeAndTurnsTheSafeArea) {
   EXPECT_THROW(screen.set_portrait_size(0, 10), Failure);
 }
 
+// The screen follows the phone in the user's hand until app code sets an orientation; from then
+// on the app's holds. What a test sets directly neither asks nor locks.
+TEST(Screen, FollowsThePhoneUntilTheAppSetsAnOrientation) {
+  Screen screen;
+  int app_code = 0;
+  screen.watch_app_code(&app_code);
+  EXPECT_TRUE(screen.turn_phone(Orientation::landscape_left));
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+  EXPECT_EQ(screen.width(), 2340);
+  screen.set_orientation(Orientation::portrait);  // a test, not the app
+  EXPECT_FALSE(screen.orientation_locked());
+  EXPECT_FALSE(screen.take_requested_orientation());
+  EXPECT_TRUE(screen.turn_phone(Orientation::landscape_left));
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
+
+  app_code = 1;
+  screen.set_orientation(Orientation::portrait);
+  app_code = 0;
+  EXPECT_TRUE(screen.orientation_locked());
+  EXPECT_EQ(screen.take_requested_orientation(), Orientation::portrait);
+  EXPECT_FALSE(screen.turn_phone(Orientation::landscape_left));
+  EXPECT_EQ(screen.orientation(), Orientation::portrait) << "the app's orientation holds";
+  EXPECT_EQ(screen.held(), Orientation::landscape_left);
+  EXPECT_FALSE(screen.take_requested_orientation()) << "a turn of the phone is not the app's request";
+
+  // The phone turns between the two orientations the app uses only.
+  for (Orientation o : {Orientation::portrait_upside_down, Orientation::landscape_right}) {
+    EXPECT_THROW(screen.turn_phone(o), Failure);
+    EXPECT_EQ(screen.held(), Orientation::landscape_left);
+  }
+}
+
 TEST(Resources, TextByPathWithoutItsExtensionAndWithoutABom) {
   TempFolder dir("resources-test");
   dir.write("Languages/en.txt", "\xEF\xBB\xBFtitle=Main menu\n");

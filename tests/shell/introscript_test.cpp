@@ -1,5 +1,6 @@
 // The start-up: the intro applies the stored layout mode on its first frame, waits five seconds
-// of game time and opens build index 1; a start scene replaced before that drops the load.
+// of game time and opens build index 1; a start scene replaced before that drops the load. With
+// nothing stored a turn of the phone shows the intro's copy that fits.
 
 #include "shell/introscript.h"
 
@@ -60,6 +61,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"landscape", 0, false, true, Orientation::landscape_left, "0"},
                       LayoutCase{"other_number", 5, false, true, Orientation::landscape_left, "5"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// With nothing stored the intro is as authored on its first frame and follows a turn of the phone
+// after it; a stored mode is the app setting the orientation, which a turn leaves as it is.
+TEST_F(Intro, ATurnOfThePhoneShowsTheCopyThatFitsUnlessAModeIsStored) {
+  phone.open_scene(0);
+  sim.step();
+  phone.app().screen().turn_phone(Orientation::landscape_left);
+  sim.step();
+  EXPECT_TRUE(landscape_shown());
+  EXPECT_FALSE(portrait_shown());
+  phone.app().screen().turn_phone(Orientation::portrait);
+  sim.step();
+  EXPECT_TRUE(portrait_shown());
+  EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+
+  phone.prefs().set_int("Landscap", 1);
+  phone.open_scene(0);
+  sim.step();
+  EXPECT_FALSE(phone.app().screen().turn_phone(Orientation::landscape_left));
+  sim.step();
+  EXPECT_EQ(phone.app().screen().orientation(), Orientation::portrait);
+  EXPECT_TRUE(portrait_shown());
+}
 
 TEST_F(Intro, BuildIndexOneOpensFiveSecondsAfterTheFirstFrame) {
   phone.open_scene(0);

@@ -115,6 +115,67 @@ TEST_F(Layout, AfterALandscapeSceneTheNextSceneShowsItsLandscapeCopyUntilTheUser
   EXPECT_EQ(stored(), 1);
 }
 
+// With nothing stored the screen follows the phone, and the copy shown follows the screen: nothing
+// stored, the dropdowns and switches as they were, no orientation asked for.
+TEST_F(Layout, WithNoStoredModeTheCopyFollowsTheTurnedPhone) {
+  open(layout_scene(false, true));
+  for (const Orientation held : {Orientation::landscape_left, Orientation::portrait, Orientation::landscape_left}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    EXPECT_TRUE(phone.app().screen().turn_phone(held));
+    sim.step();
+    const bool wide = held == Orientation::landscape_left;
+    EXPECT_EQ(orientation(), held);
+    EXPECT_EQ(active("Canvas/Landscape"), wide);
+    EXPECT_EQ(active("Canvas/Portrait"), !wide);
+    EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+    EXPECT_EQ(dropdown("Landscape").value(), 1);
+    EXPECT_EQ(dropdown("Portrait").value(), 0);
+    EXPECT_FALSE(on("Canvas/Landscape/Switch"));
+    EXPECT_TRUE(on("Canvas/Portrait/Switch"));
+    EXPECT_EQ(phone.app().last_frame_requests().orientation, std::nullopt);
+  }
+}
+
+// The first frame that applies a stored mode is the app setting the orientation: a turn of the
+// phone leaves the screen and the copy as they are, for the rest of the run (a scene opened
+// later too).
+TEST_F(Layout, OnceTheAppHasSetAnOrientationTurningThePhoneLeavesIt) {
+  for (const auto& [mode, set] : {std::pair{1, Orientation::portrait}, std::pair{0, Orientation::landscape_left}}) {
+    SCOPED_TRACE(mode);
+    Sim own{0.1};
+    Sim::Phone& p = own.add_phone();
+    p.prefs().set_int("Landscap", mode);
+    p.open_scene_json(std::string(R"({"nodes": [)") + kPrefsNode + ", " + layout_scene(false, true) + "]}");
+    own.step();
+    for (const Orientation held : {Orientation::landscape_left, Orientation::portrait}) {
+      EXPECT_FALSE(p.app().screen().turn_phone(held));
+      own.step();
+      EXPECT_EQ(p.app().screen().orientation(), set);
+      EXPECT_EQ(p.node("Canvas/Portrait").active_self(), mode == 1);
+      EXPECT_EQ(p.node("Canvas/Landscape").active_self(), mode == 0);
+    }
+    p.prefs().delete_key("Landscap");
+    p.open_scene_json(std::string(R"({"nodes": [)") + kPrefsNode + ", " + layout_scene(false, true) + "]}");
+    own.step();
+    p.app().screen().turn_phone(mode == 1 ? Orientation::landscape_left : Orientation::portrait);
+    own.step();
+    EXPECT_EQ(p.app().screen().orientation(), set) << "the lock holds across loads";
+  }
+}
+
+// A test that sets the screen directly, with nothing stored, gets the copy that fits it too.
+TEST_F(Layout, AScreenTurnedByATestShowsTheCopyThatFitsIt) {
+  open(layout_scene(false, false));
+  phone.app().screen().set_orientation(Orientation::landscape_left);
+  sim.step();
+  EXPECT_TRUE(active("Canvas/Landscape"));
+  EXPECT_FALSE(active("Canvas/Portrait"));
+  phone.prefs().set_int("Landscap", 0);
+  phone.app().screen().set_orientation(Orientation::portrait);
+  sim.step();
+  EXPECT_TRUE(active("Canvas/Landscape")) << "a stored mode keeps its copy";
+}
+
 struct SwitchCase {
   const char* label;
   void (orient_toggle::*handler)();

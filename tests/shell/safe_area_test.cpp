@@ -1,5 +1,5 @@
 // Fitting panels into the safe area: the one-time fit of safearea, the detector and its panels
-// (refitted while enabled only), and the canvas helpers, of which only the first polls the screen
+// (refitted while enabled, and when enabled again), and the canvas helpers, of which only the first polls the screen
 // and the next takes over when it goes; a canvas without an area keeps its anchors.
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST_F(Detection, APanelFollowsTheChangesWhileItIsEnabled) {
   expect_anchors(panel(), {0, 70.0f / 2340}, {1, 2210.0f / 2340}, "disabled, it misses the change");
   get<SafeAreaPanel>("Canvas/Panel").set_enabled(true);
   sim.step(2);
-  expect_anchors(panel(), {0, 70.0f / 2340}, {1, 2210.0f / 2340}, "enabling it again does not refit");
+  expect_anchors(panel(), {0, 0}, {1, 1}, "enabled again, it fits what it missed");
 
   phone.app().screen().set_orientation(Orientation::landscape_left);
   phone.app().screen().set_safe_area_insets(kNotchInsets);

@@ -125,9 +125,10 @@ def screen(copy, layout, s):
                                          rect("bottom_left", (30, 660), (220, 230))), active=False)
     button(tools, "Findings", rect=rect("top_stretch", (0, 0), (0, 100)), color=SLATE, size=34, key="tools.findings",
            on_click=[(FINDINGS, "findcheckbox", "click_oilcheckbox")])
-    switch = (f"{SWITCH}/{layout.name}", "UIScript")
+    # Both copies' switches, so that the other copy shows the same after a turn of the phone.
+    switches = [(f"{SWITCH}/{name}", "UIScript") for name in ("Portrait", "Landscape")]
     button(tools, "Effects", rect=rect("top_stretch", (0, -130), (0, 100)), color=SLATE, size=34, key="tools.effects",
-           on_click=[(*switch, "change_ui1")])
+           on_click=[(*switch, "change_ui1") for switch in switches])
 
     shown = image(copy, EFFECTS, rect("stretch"), BACKDROP, active=False)
     card = image(shown, "Card", layout.pick(rect("center", (0, 0), (960, 700)), rect("bottom", (0, 30), (1400, 500))),
@@ -146,7 +147,7 @@ def screen(copy, layout, s):
          key=f"effects.info.{family}")
     button(card, "Close", rect=layout.pick(rect("bottom", (0, 40), (380, 110)), rect("bottom", (0, 25), (380, 100))),
            color=SLATE, key="effects.close",
-           on_click=[(*switch, "change_ui2")])
+           on_click=[(*switch, "change_ui2") for switch in switches])
 
 
 def managers(managers, roots):

@@ -2,7 +2,8 @@
 trainee steps through when the scene opens (place the scene, size it, turn and tilt it, its
 effects), over a backdrop that covers the screen, before the tutorial's hints take over.
 
-One `UIScript` per copy (`Managers/Instructions/<copy>`) drives its copy's cards: Place puts the
+One `UIScript` per copy (`Managers/Instructions/<copy>`) drives its copy's cards, and every button
+runs both copies' (the cards stay in step for a turn of the phone): Place puts the
 model on the indicator (the spawner's `Activate4` and the chain's place step) and gives way to Done;
 each Done shows the next card, the last one (`activate_instruction`) the scenario's tools. Start over
 (`cancel`) goes back to the place card and removes what was placed. `cancel` destroys every active
@@ -175,11 +176,13 @@ def uiscript(copy_name):
 
 def screen(copy, layout, s):
     """The instruction screens of one copy, over everything else of it."""
-    me = uiscript(layout.name)
+    # Each button runs both copies' UIScript: the other copy's cards stand where this one's do, so
+    # a turn of the phone that shows the other copy goes on at the same card.
+    both = [uiscript(name) for name in ("Portrait", "Landscape")]
     house = s.root == "HouseFire"
     page = overlay(copy, "Instructions", active=True)
     forward, start_over = buttons_rects(layout)
-    cancel = [(*me, "change_ui1"), (*me, "cancel")]
+    cancel = [(*me, handler) for handler in ("change_ui1", "cancel") for me in both]
 
     place, picture, body = card(page, "Place", layout, "instr.place.title", "instr.place.text")
     body.active = False
@@ -189,8 +192,9 @@ def screen(copy, layout, s):
     place_picture(box(picture, "Phone", rect("bottom", (0, 0), (440, 300)), active=False))
     button(place, "PlaceButton", rect=forward, key="instr.place", active=False,
            on_click=[("Managers/Spawner", "ObjectSpawner", "Activate4"),
-                     ("Managers/Tutorial", "checktutorial", s.buttons[0][2]), (*me, "place")])
-    button(place, "DoneButton", rect=forward, key="instr.done", active=False, on_click=[(*me, "done_click_place")])
+                     ("Managers/Tutorial", "checktutorial", s.buttons[0][2])] + [(*me, "place") for me in both])
+    button(place, "DoneButton", rect=forward, key="instr.done", active=False,
+           on_click=[(*me, "done_click_place") for me in both])
     button(place, "StartOver", rect=start_over, key="instr.cancel", color=SLATE, active=False, on_click=cancel)
 
     last = "instr.particle.house" if house else "instr.particle.car"
@@ -200,7 +204,7 @@ def screen(copy, layout, s):
     for name, title, words, draw, done in steps:
         node, picture, _ = card(page, name, layout, title, words, active=False)
         draw(box(picture, "Image", rect("bottom", (0, 0), (440, 300))))
-        button(node, "DoneButton", rect=forward, key="instr.done", on_click=[(*me, done)])
+        button(node, "DoneButton", rect=forward, key="instr.done", on_click=[(*me, done) for me in both])
         button(node, "StartOver", rect=start_over, key="instr.cancel", color=SLATE, on_click=cancel)
 
     if house:
@@ -209,7 +213,8 @@ def screen(copy, layout, s):
         hazards_picture(box(picture, "Image", rect("bottom", (0, 0), (440, 300))))
         water = next(c for c in next(c for c in copy.children if c.name == "Buttons").children if c.name == "Water")
         clicks = next(c for c in water.components if c.type == "Button").events["onClick"]
-        clicks.append(bind(path(f"{HOUSE_INSTRUCTION}/{layout.name}"), "instructionanimation", "instruction"))
+        clicks.extend(bind(path(f"{HOUSE_INSTRUCTION}/{name}"), "instructionanimation", "instruction")
+                      for name in ("Portrait", "Landscape"))
 
 
 def managers(managers, s, roots):
