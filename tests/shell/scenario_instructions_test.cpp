@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sim/sim.h"
+#include "scenario/CarAnim.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -45,6 +46,15 @@ struct ScenarioScreen {
     tap(kCards + "Zoom/DoneButton");
     tap(kCards + "Move/DoneButton");
     tap(kCards + "Particle/DoneButton");
+  }
+  // On the car screens, the crash car driven into what it hits: its effects start with the hit.
+  void crash() {
+    for (const auto& root : phone.node("Scenario/Model").children())
+      if (Node* car = root->find_descendant("Car")) {
+        car->get_component<CarAnim>()->into();
+        sim.step_seconds(2.5);
+        ASSERT_TRUE(phone.logged("hit detected"));
+      }
   }
 };
 
@@ -141,6 +151,7 @@ TEST_P(ScenarioInstructions, AFindingTickedIsAnsweredCorrectAndTheOthersWrong) {
 TEST_P(ScenarioInstructions, TheEffectsToggleSwitchesTheParticleScalesAndIsStored) {
   ScenarioScreen s(GetParam());
   s.finish_instructions();
+  s.crash();
   Node* sparks = s.app.find_with_tag("particle5");
   Node* first = s.app.find_with_tag("particle1");
   s.tap("Canvas/Portrait/Tools/Effects");
@@ -174,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ScenarioInstructions, ::testing::ValuesIn(kSce
 TEST(ScenarioInstructionsMissing, AGoneTaggedNodeIsLeftOutAndTheFramesGoOn) {
   ScenarioScreen s("carcrash_single");
   s.finish_instructions();
+  s.crash();
   s.app.destroy(s.phone.node("Canvas/Findings/Card/Groups/Door"));
   s.app.destroy(*s.app.find_with_tag("particle2"));
   s.sim.step();
