@@ -112,10 +112,10 @@ def panel(canvas, s):
         feedback = box(group, "Feedback", rect("stretch"), active=False)
         labels = [text(feedback, f"Answer{n + 1}", " ", rect("top_right", (-10, -138 * n - 30), (150, 66)), size=32,
                        color=ORANGE, align="middle_right") for n in range(4)]
-        # Beside Check, with the feedback: how many of the group's findings were ticked.
-        score = text(feedback, "Score", " ", rect("bottom_left", (20, 20), (280, 110), pivot=(0, 0)), size=32,
+        # Left of Check, with the feedback: how many of the group's findings were ticked.
+        score = text(feedback, "Score", " ", rect("bottom_left", (20, 20), (540, 110), pivot=(0, 0)), size=34,
                      color=ORANGE, align="middle_left")
-        button(group, "Check", rect=rect("bottom", (0, 20), (380, 110)), key="findings.check",
+        button(group, "Check", rect=rect("bottom_right", (-10, 20), (380, 110), pivot=(1, 0)), key="findings.check",
                on_click=[(group, "correct", "correctly"), (group, "tickcount", "count")])
         tr(TICKED)
         group.add("tickcount", {"toggles": rows, "score": score, "key": TICKED})
