@@ -1,7 +1,8 @@
 // The shipped scenario screens' instruction cards, findings panel and effects panel, pressed as a
 // trainee presses them: the cards step from placing to the effects and Start over begins again
-// without losing the model; the findings answer their ticks; the effects toggle switches the
-// particle nodes' scales; a tagged node that has gone is left out with a warning.
+// without losing the model; the findings answer their ticks and say how many were ticked; the
+// effects toggle switches the particle nodes' scales (the car's once it has crashed); a tagged
+// node that has gone is left out with a warning.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,10 @@ TEST_P(ScenarioInstructions, AFindingTickedIsAnsweredCorrectAndTheOthersWrong) {
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer2"), " Wrong");
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer3"), " Correct");
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer4"), " Wrong");
+  EXPECT_EQ(s.text(groups + "Harm/Feedback/Score"), "2 von 4 Punkten abgehakt") << "in the language chosen, German";
+  s.tap(groups + "Harm/Finding2");
+  s.tap(groups + "Harm/Check");
+  EXPECT_EQ(s.text(groups + "Harm/Feedback/Score"), "3 von 4 Punkten abgehakt") << "counted again at each press";
   s.sim.step_seconds(5.05);
   EXPECT_FALSE(s.active(groups + "Harm/Feedback")) << "the feedback goes after five seconds";
 

@@ -27,7 +27,7 @@ def flag(scene, label):
         node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
     # Over the cloth, towards the ring: centred over the pole, a label as long as "Hier beginnen" ran
     # off the left edge of a phone held in portrait.
-    node.child("Label", position=(0.12, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
+    node.child("Label", position=(0.16, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
     return node
 
 
