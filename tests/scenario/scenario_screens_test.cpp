@@ -217,6 +217,9 @@ TEST_P(CarScreen, TheVariantsSwitchTheCarAndCrashDrivesItIntoTheObstacleAndBackB
     EXPECT_TRUE(node(after, at).at("active_in_hierarchy").get<bool>()) << "crashed";
     EXPECT_NEAR(s.phone.node(at).transform().local_scale().x, 0.024225f, 1e-7f) << "at the effects scale";
   }
+  for (const char* effect : {"Steam", "Smoke"})
+    EXPECT_GT(s.phone.component<ParticleEmitter>(car + "/Crashed/Effects/" + effect + "/Emitter").particles().size(), 3u)
+        << effect << " rises from the engine bay after the hit";
 
   // What the pictures show: the car where it stands, on its way, and the wreck against the obstacle,
   // gone from where its rear door was.
