@@ -1,7 +1,7 @@
 // The shipped language data: both language files read without a fault, hold the same keys, and
 // hold every key the shipped scenes' texts take (the list below, and whatever the scene files
 // bind); the localization table has its three languages and a text for each in every row, and
-// words the findings' count as the files do.
+// words the scenario's new texts (the findings' count, the fire put out) as the files do.
 
 #include <gtest/gtest.h>
 
@@ -173,16 +173,20 @@ TEST(ShippedLanguages, TheTableHasThreeLanguagesAndEveryText) {
   }
 }
 
-// The count Check gives is worded alike in the language files and the table (the record of a
-// training says it as the card does), each with both numbers to fill in once.
-TEST(ShippedLanguages, TheFindingsCountIsWordedAlikeInTheFilesAndTheTable) {
+// The texts the scenario gives as it goes are worded alike in the language files and the table (the
+// record of a training says them as the screen does); the count has both numbers to fill in once.
+TEST(ShippedLanguages, TheScenariosNewTextsAreWordedAlikeInTheFilesAndTheTable) {
   CSV::Dictionary rows;
   CSV::read_rows(Resources(default_resources()).text("Localization"), rows);
-  ASSERT_TRUE(rows.contains("findings_ticked"));
-  const auto& table = rows.at("findings_ticked");
-  EXPECT_EQ(table.at(0), language_file("de").at("findings.ticked"));
-  EXPECT_EQ(table.at(1), language_file("en").at("findings.ticked"));
-  for (const auto& text : table) {
+  const auto german = language_file("de");
+  const auto english = language_file("en");
+  for (const auto& [id, key] : {std::pair{"findings_ticked", "findings.ticked"}, {"house_fire_out", "hint.house.fireout"}}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(rows.contains(id));
+    EXPECT_EQ(rows.at(id).at(0), german.at(key));
+    EXPECT_EQ(rows.at(id).at(1), english.at(key));
+  }
+  for (const auto& text : rows.at("findings_ticked")) {
     SCOPED_TRACE(text);
     for (const std::string name : {"{ticked}", "{total}"}) {
       const auto at = text.find(name);
