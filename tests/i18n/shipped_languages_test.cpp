@@ -1,6 +1,7 @@
 // The shipped language data: both language files read without a fault, hold the same keys, and
 // hold every key the shipped scenes' texts take (the list below, and whatever the scene files
-// bind); the localization table has its three languages and a text for each in every row.
+// bind); the localization table has its three languages and a text for each in every row, and
+// words the scenario's new texts (the findings' count, the fire put out) as the files do.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,9 @@ const char* const kSceneKeys[] = {
     "button.crash", "scenario.crash.play", "button.spray", "hint.single.place", "hint.double.place", "hint.wall.place",
     "hint.house.place", "hint.single.reset", "hint.double.reset", "hint.wall.reset", "hint.house.reset",
     "hint.car.next", "hint.car.crash", "hint.car.done", "hint.house.human", "hint.house.next", "hint.house.water",
-    "hint.house.extinguisher", "hint.house.done",
+    "hint.house.extinguisher", "hint.house.done", "hint.house.fireout",
+    // what the app writes itself: the findings' count, the feedback mail's subject, the practice flag
+    "findings.ticked", "settings.feedback.subject.text", "practice.flag",
     // floor detection, remote assistance, the free views
     "floor200x1200.title", "floor200x1200.info", "floor600x600.title", "floor600x600.info", "floor800x800.title",
     "floor800x800.info", "remote.title", "remote.info", "watch.title", "watch.info", "share.title", "share.info",
@@ -130,7 +133,8 @@ TEST(ShippedLanguages, WhatTheScenesBindIsThere) {
     EXPECT_TRUE(german.contains(key) && english.contains(key)) << scene << " binds '" << key << "'";
   };
   each_component([&](const std::string& scene, const std::string& type, const nlohmann::json& fields) {
-    if (type == "TextTranslator") has_key(scene, fields.value("key", ""));
+    if (type == "TextTranslator" || type == "OverlayTextTranslator" || type == "tickcount")
+      has_key(scene, fields.value("key", ""));
     if (type == "MeshTextTranslator") has_key(scene, fields.value("key", "Back"));
     if (type == "TextUIController") {
       for (const auto& t : member(fields, "textUI")) has_key(scene, t.value("key", ""));
@@ -165,6 +169,29 @@ TEST(ShippedLanguages, TheTableHasThreeLanguagesAndEveryText) {
     for (const auto& t : texts) {
       EXPECT_FALSE(t.empty());
       EXPECT_EQ(t.find("\"\""), std::string::npos) << "doubled quotes stay doubled";
+    }
+  }
+}
+
+// The texts the scenario gives as it goes are worded alike in the language files and the table (the
+// record of a training says them as the screen does); the count has both numbers to fill in once.
+TEST(ShippedLanguages, TheScenariosNewTextsAreWordedAlikeInTheFilesAndTheTable) {
+  CSV::Dictionary rows;
+  CSV::read_rows(Resources(default_resources()).text("Localization"), rows);
+  const auto german = language_file("de");
+  const auto english = language_file("en");
+  for (const auto& [id, key] : {std::pair{"findings_ticked", "findings.ticked"}, {"house_fire_out", "hint.house.fireout"}}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(rows.contains(id));
+    EXPECT_EQ(rows.at(id).at(0), german.at(key));
+    EXPECT_EQ(rows.at(id).at(1), english.at(key));
+  }
+  for (const auto& text : rows.at("findings_ticked")) {
+    SCOPED_TRACE(text);
+    for (const std::string name : {"{ticked}", "{total}"}) {
+      const auto at = text.find(name);
+      EXPECT_NE(at, std::string::npos);
+      EXPECT_EQ(text.find(name, at + 1), std::string::npos);
     }
   }
 }

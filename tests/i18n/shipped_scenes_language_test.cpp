@@ -6,22 +6,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "i18n/CSV.h"
 #include "i18n/GameMultiLang.h"
+#include "i18n/localizationed.h"
+#include "placement/PlacementObject.h"
+#include "platform/core/scene.h"
+#include "platform/render/world_text.h"
 #include "platform/runner/headless.h"
+#include "platform/services/url_opener.h"
 #include "platform/services/resources.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/temp_folder.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/correct.h"
+#include "progress/tickcount.h"
+#include "shell/UIScript.h"
+#include "shell/darkmode_script.h"
+#include "shell/mailsubject.h"
 
 using namespace platform;
 using Json = nlohmann::json;
@@ -156,9 +170,9 @@ const std::pair<const char*, const char*> kWrittenByBehaviours[] = {
     {"/LayoutRow/State", "the layout switch's label: orient_toggle writes it"},
     {"/Header/Title", "the menu's header: UIScript writes it for the language index"},
     {"/Feedback/To/Value", "the feedback mail's address, a setting of the scene shown as it is"},
-    {"/Feedback/Subject/Value", "the feedback mail's subject, a setting of the scene shown as it is"},
     {"/Feedback/Body/Text", "what the trainee types into the feedback form"},
     {"/Feedback/Answer", "the findings' answer feedback: correct writes it"},
+    {"/Feedback/Score", "how many of a group's findings were ticked: tickcount writes it from its key"},
     {"/Languages/Table/Language/Caption", "the table selector's caption: languagedropdown sets it to the language chosen"},
     {"/Languages/Words/Language/Caption", "the word list's dropdown: it shows its option, a language named in itself"},
     {"/Said", "a word of the word list: saytext writes what language_dropdown.Say gives for it"},
@@ -221,5 +235,181 @@ TEST(ShippedScenesLanguage, EveryTextIsBoundAndTheSelectorListsEveryBoundText) {
     std::map<std::string, std::string> listed;
     for (const auto& t : controller->at("fields").at("textUI")) listed[t.at("textCom").get<std::string>()] = t.at("key");
     EXPECT_EQ(listed, bound) << "the selector retranslates exactly the bound texts, each by its own key";
+  }
+}
+
+namespace {
+
+// A text shown, where it is shown.
+struct Shown {
+  std::string where;
+  std::string text;
+  bool table_label = false;  // a label of the localization table (localizationed)
+};
+
+void visit(Node& node, const std::function<void(Node&)>& f) {
+  f(node);
+  for (const auto& child : node.children()) visit(*child, f);
+}
+
+void each_node(App& app, const std::function<void(Node&)>& f) {
+  for (const auto& root : app.scenes().current().roots()) visit(*root, f);
+}
+
+// "%C3%BC" as the bytes it stands for.
+std::string uri_decoded(const std::string& escaped) {
+  std::string out;
+  for (std::size_t i = 0; i < escaped.size(); ++i)
+    if (escaped[i] == '%' && i + 2 < escaped.size()) {
+      out += static_cast<char>(std::stoi(escaped.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += escaped[i];
+    }
+  return out;
+}
+
+// Every text the scene holds now, on any node, shown or not: texts, 3D texts, the options of the
+// dropdowns.
+std::vector<Shown> texts_of(App& app) {
+  std::vector<Shown> out;
+  each_node(app, [&](Node& n) {
+    if (auto* t = n.get_component<Text>()) out.push_back({n.path(), t->text(), n.get_component<localizationed>() != nullptr});
+    if (auto* t = n.get_component<WorldText>()) out.push_back({n.path(), t->text()});
+    if (auto* d = n.get_component<Dropdown>())
+      for (const auto& option : d->options()) out.push_back({n.path() + " (an option)", option});
+  });
+  return out;
+}
+
+// Every screen of the scene reached: each hidden node shown (the tabs' pages, the cards, the
+// panels, the hints, the overlays), so that what translates a text when it first shows has run;
+// and what the behaviours write when the trainee asks: the menu's header for each tab, Check's
+// answers and count in each findings group, the flag's label, the subject of the feedback mail sent.
+std::vector<Shown> every_screen(Sim& sim, Sim::Phone& phone) {
+  App& app = phone.app();
+  std::vector<Shown> out;
+  const auto take = [&] {
+    for (auto& s : texts_of(app)) out.push_back(std::move(s));
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    each_node(app, [](Node& n) {
+      if (!n.active_self()) n.set_active(true);
+    });
+    sim.step(2);
+  }
+  take();
+  each_node(app, [&](Node& n) {
+    if (auto* menu = n.get_component<UIScript>(); menu && menu->header.try_get()) {
+      for (auto tab : {&UIScript::house_click, &UIScript::setting_click, &UIScript::more_click, &UIScript::profile_click}) {
+        (menu->*tab)();
+        out.push_back({n.path() + " (the header)", menu->header->text()});
+      }
+    }
+    if (auto* check = n.get_component<correct>()) check->correctly();
+    if (auto* count = n.get_component<tickcount>()) count->count();
+    if (auto* object = n.get_component<PlacementObject>()) object->ToggleOverlay();
+    if (auto* subject = n.get_component<mailsubject>()) {
+      subject->apply();
+      subject->mail->email();
+      const std::string& url = UrlOpener::of(app).opened().back();
+      out.push_back({n.path() + " (the subject of the mail sent)", uri_decoded(url.substr(url.find("subject=") + 8,
+                                                                                  url.find("&body=") - url.find("subject=") - 8))});
+    }
+  });
+  sim.step();
+  take();
+  return out;
+}
+
+// Texts of the app that are not its own to translate: the literal texts of its behaviours, which
+// stay as they are in every language, the names of languages in themselves, and what is the same in
+// every language.
+const std::set<std::string> kEveryLanguage = {
+    " Correct", " Wrong",                     // the findings' answers (correct)
+    "BY ORVANEX",                             // the menu's header on the house tab (UIScript)
+    "landscape", "landcape", "potrait",       // the layout switch's label (orient_toggle)
+    "Landscape", "Portrait",                  // the layout dropdown's options: its index is the layout, not a language
+    "Deutsch", "English", "Bahasa Indonesia", // languages named in themselves (the table's selector, the text-mesh one)
+    // the word list, which speaks English or Indonesian by its own choice (language_dropdown)
+    "Choose Language", "Reset", "Indonesian", "Pilih Bahasa", "Atur Ulang", "Inggris", "Untranslated",
+    "feedback@example.org",                   // the address the feedback goes to
+    "+", "–",                                 // the zoom buttons
+};
+// The menu's header on the other tabs, in the language of the selector's index (UIScript).
+const std::map<std::string, std::set<std::string>> kHeaders = {
+    {"de", {"PROFIL", "Einstellungen", "MEHR"}}, {"en", {"PROFILE", "SETTINGS", "MORE"}}};
+
+// Each value of a language file, and those with "{name}" in them as patterns of what they give.
+struct Language {
+  std::set<std::string> texts;
+  std::vector<std::regex> filled;
+  explicit Language(const std::string& code) {
+    for (const auto& [key, value] : language_file(code)) {
+      texts.insert(value);
+      if (value.find('{') == std::string::npos) continue;
+      const std::string escaped = std::regex_replace(value, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+      filled.emplace_back(std::regex_replace(escaped, std::regex(R"(\\\{[a-z]+\\\})"), "[0-9]+"));
+    }
+  }
+  bool has(const std::string& text) const {
+    return texts.contains(text) ||
+           std::any_of(filled.begin(), filled.end(), [&](const std::regex& r) { return std::regex_match(text, r); });
+  }
+};
+
+// Why `text` may show with `code` chosen, or empty when it may not.
+std::string owned_in(const std::string& text, const std::string& code, const Language& chosen) {
+  if (text.find_first_not_of(" \n") == std::string::npos) return "empty";
+  if (chosen.has(text)) return "a text of the language chosen";
+  if (kEveryLanguage.contains(text) || kHeaders.at(code).contains(text)) return "a literal";
+  if (std::regex_match(text, std::regex(R"([0-9]+ × [0-9]+ cm)"))) return "a size";
+  if (text.rfind("SDK Version : ", 0) == 0) return "the engine's version";
+  return {};
+}
+
+std::vector<std::string> catalogue_names() {
+  std::vector<std::string> out;
+  const Json catalogue = Json::parse(std::ifstream(default_resources() / "scenes" / "catalogue.json"));
+  for (const auto& s : catalogue.at("scenes")) out.push_back(s.at("name"));
+  return out;
+}
+
+}  // namespace
+
+// Every shipped scene, every screen in it, with German and with English chosen: each text is one
+// of the language chosen (a value of its file, or one with numbers filled in), a literal of the
+// app's that stays in every language, or the same in both; the table's labels are in the language
+// their own selector shows (which reaches Indonesian: tests/i18n/menu_languages_test.cpp).
+TEST(ShippedScenesLanguage, EveryTextOfEveryScreenIsInTheLanguageChosen) {
+  CSV::Dictionary table;
+  CSV::read_rows(Resources(default_resources()).text("Localization"), table);
+  for (const auto& [code, index] : {std::pair{std::string("de"), 0}, std::pair{std::string("en"), 1}}) {
+    const Language chosen(code);
+    const Language other(code == "de" ? "en" : "de");
+    for (const std::string& scene : catalogue_names()) {
+      SCOPED_TRACE(scene + ", " + code + " chosen");
+      Sim sim;
+      auto& phone = sim.add_phone();
+      phone.app().screen().set_portrait_size(1080, 2340);
+      phone.prefs().set_string("_language", code);
+      phone.prefs().set_int("_language_index", index);
+      phone.open_scene(scene);
+      sim.step_seconds(1.5);
+      std::set<std::string> column_texts;  // what the table's labels may show: the first column, as they open
+      for (const auto& [id, texts] : table) column_texts.insert(texts.at(0));
+      int checked = 0;
+      for (const Shown& s : every_screen(sim, phone)) {
+        if (s.table_label) {
+          EXPECT_TRUE(column_texts.contains(s.text)) << s.where << " shows '" << s.text << "', not its selector's column";
+          continue;
+        }
+        ++checked;
+        const std::string why = owned_in(s.text, code, chosen);
+        EXPECT_FALSE(why.empty()) << s.where << " shows '" << s.text << "'"
+                                  << (other.has(s.text) ? ": a text of the other language" : ": no text of the language chosen");
+      }
+      EXPECT_GT(checked, 0);
+    }
   }
 }

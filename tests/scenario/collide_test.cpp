@@ -121,8 +121,8 @@ TEST_P(ShippedCrash, TheCarBroughtToWhereItStandsHitsAndTheWreckShowsInPlaceOfTh
   sim.step_seconds(2.5);
   EXPECT_EQ(phone.log().count("hit detected"), 1);
   EXPECT_FALSE(shown("Car/Default")) << "the intact car";
-  EXPECT_TRUE(shown("Car/Wreck"));
-  EXPECT_EQ(model.find_descendant("Car/Wreck")->transform().local_scale(), Vec3(0.3f)) << "at the shown scale";
+  EXPECT_TRUE(shown("Car/Crashed"));
+  EXPECT_EQ(model.find_descendant("Car/Crashed/Wreck")->transform().local_scale(), Vec3(0.3f)) << "at the shown scale";
   EXPECT_FALSE(shown("Car/FrontCrash")) << "the wreck stands in its place";
   sim.step(30);
   EXPECT_EQ(phone.log().count("hit detected"), 1);

@@ -2,9 +2,11 @@
 // and at the phone sizes the trainer meets. Scripts scan for the floor, place the model and work
 // through the tutorial to its last step, whose button opens the scenario's controls. On the car
 // screens the variant buttons switch the crash car's scales, Crash drives the car into what it hits
-// (the wreck shows, "hit detected" once) and Back backs it away to where it stood; on the house
-// screen the spray, held down, puts the fire out one second after it first reaches it, and not
-// while game time is held. The state dumps and the screenshots the scripts write are read back.
+// (the wreck shows, "hit detected" once, and the car's effects start with the hit: the intact car
+// neither steams, smokes nor leaks) and Back backs it away to where it stood; on the house screen
+// the spray, held down, puts the fire out one second after it first reaches it, and not while game
+// time is held, and the closing hint then says the fire is out. The state dumps and the
+// screenshots the scripts write are read back.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "i18n/GameMultiLang.h"
 #include "platform/anim/animator.h"
 #include "platform/files/image_file.h"
 #include "platform/files/json_file.h"
@@ -22,9 +25,11 @@
 #include "platform/render/camera.h"
 #include "platform/render/offscreen.h"
 #include "platform/runner/script.h"
+#include "platform/services/resources.h"
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/temp_folder.h"
+#include "platform/ui/graphic.h"
 
 using namespace platform;
 using Json = nlohmann::json;
@@ -58,6 +63,13 @@ int around(const Texture& p, Vec3 centre, Test test) {
       if (test(Pixel{p.bgra[i + 2], p.bgra[i + 1], p.bgra[i]})) ++n;
     }
   return n;
+}
+
+// The text of `key` in the shipped language file of `code`.
+std::string language_text(const std::string& code, const std::string& key) {
+  GameMultiLang::Table table;
+  GameMultiLang::read_entries(Resources(default_resources()).text("Languages/" + code), table);
+  return table.at(key);
 }
 
 // The crash car's paint, lit: nothing else of the car models and the hall is that red.
@@ -177,7 +189,7 @@ TEST_P(CarScreen, TheVariantsSwitchTheCarAndCrashDrivesItIntoTheObstacleAndBackB
   const Vec3 driving = s.on_screen(car + "/Default" + probe);
   EXPECT_FALSE(s.phone.logged("hit detected")) << "not there yet";
   s.play(R"({"wait": {"seconds": 1.5}}, {"screenshot": "crashed.png"}, {"dump": "crashed.json"})");
-  const Vec3 crashed = s.on_screen(car + "/Wreck" + probe);
+  const Vec3 crashed = s.on_screen(car + "/Crashed/Wreck" + probe);
   EXPECT_EQ(s.phone.log().count("hit detected"), 1);
 
   // Along its way: 2 m at the scenario's 1:8.
@@ -191,8 +203,23 @@ TEST_P(CarScreen, TheVariantsSwitchTheCarAndCrashDrivesItIntoTheObstacleAndBackB
   EXPECT_TRUE(on_the_way(position(during, car))) << "a second into the drive";
   EXPECT_TRUE(node(during, car + "/Default").at("active_self").get<bool>());
   EXPECT_FALSE(node(after, car + "/Default").at("active_self").get<bool>()) << "the intact car gives way";
-  EXPECT_TRUE(node(after, car + "/Wreck").at("active_in_hierarchy").get<bool>()) << "to the wreck";
+  EXPECT_TRUE(node(after, car + "/Crashed/Wreck").at("active_in_hierarchy").get<bool>()) << "to the wreck";
   EXPECT_FALSE(node(after, car + "/FrontCrash").at("active_self").get<bool>());
+
+  // The intact car neither steams, smokes nor leaks: the effects start with the hit, and the effects
+  // setting (on as shipped) then gives them its scale.
+  const char* const effects[] = {"Steam", "Smoke", "OilLeak", "Dust", "Sparks"};
+  for (const char* effect : effects) {
+    SCOPED_TRACE(effect);
+    const std::string at = car + "/Crashed/Effects/" + effect;
+    EXPECT_FALSE(node(before, at).at("active_in_hierarchy").get<bool>()) << "standing";
+    EXPECT_FALSE(node(during, at).at("active_in_hierarchy").get<bool>()) << "driving";
+    EXPECT_TRUE(node(after, at).at("active_in_hierarchy").get<bool>()) << "crashed";
+    EXPECT_NEAR(s.phone.node(at).transform().local_scale().x, 0.024225f, 1e-7f) << "at the effects scale";
+  }
+  for (const char* effect : {"Steam", "Smoke"})
+    EXPECT_GT(s.phone.component<ParticleEmitter>(car + "/Crashed/Effects/" + effect + "/Emitter").particles().size(), 3u)
+        << effect << " rises from the engine bay after the hit";
 
   // What the pictures show: the car where it stands, on its way, and the wreck against the obstacle,
   // gone from where its rear door was.
@@ -264,6 +291,17 @@ class HouseFireScreen : public ::testing::TestWithParam<Layout> {};
 TEST_P(HouseFireScreen, TheSprayHeldOnTheFirePutsItOutOneSecondAfterItsFirstHit) {
   HouseScreen s(GetParam());
   const Vec3 fire = s.on_screen(kFire + "/Glow");
+  // The closing hint says to put the fire out while it burns, and that it is out once it is.
+  const std::string hint = std::string("Canvas/") + GetParam().copy + "/Hints/DoneHint";
+  const auto says_out = [&] {
+    EXPECT_TRUE(s.phone.node(hint).active_in_hierarchy());
+    const bool burning = s.phone.node(hint + "/Text").active_self(), out = s.phone.node(hint + "/FireOut").active_self();
+    EXPECT_NE(burning, out) << "one of its two texts";
+    return out;
+  };
+  const auto stored = s.phone.prefs().values();
+  EXPECT_FALSE(says_out());
+  EXPECT_EQ(s.phone.component<Text>(hint + "/FireOut").text(), language_text("de", "hint.house.fireout"));
   s.play(R"({"screenshot": "burning.png"})");
   s.spray_until_first_hit();
   EXPECT_GT(s.phone.component<ParticleEmitter>(kSpray).particles().size(), 10u) << "it sprays";
@@ -273,7 +311,11 @@ TEST_P(HouseFireScreen, TheSprayHeldOnTheFirePutsItOutOneSecondAfterItsFirstHit)
             {"wait": {"seconds": 0.5}}, {"screenshot": "out.png"})");
   const Json not_over = s.dump("second_not_over.json"), over = s.dump("second_over.json");
   EXPECT_TRUE(node(not_over, kFire).at("active_self").get<bool>());
+  EXPECT_TRUE(node(not_over, hint + "/Text").at("active_self").get<bool>()) << "it still burns";
   EXPECT_EQ(find(over, kFire), nullptr) << "the fire is removed";
+  EXPECT_TRUE(node(over, hint + "/FireOut").at("active_self").get<bool>()) << "the hint says so in the same frame";
+  EXPECT_TRUE(says_out());
+  EXPECT_EQ(s.phone.prefs().values(), stored) << "nothing is stored: no step of the tutorial";
   EXPECT_TRUE(node(over, std::string(kHouse) + "/House/Soot").at("active_in_hierarchy").get<bool>())
       << "the soot stays";
   EXPECT_GT(s.hits(), 30) << "the spray goes on reaching the window";

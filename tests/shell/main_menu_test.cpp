@@ -1,6 +1,7 @@
 // The shipped main menu: its tabs in both copies with the language index 0 and 1 (header, sprites,
-// pages, panels), and the layout chosen on its settings page, which a second process (the same data
-// folder, a real store file) shows in the next scenario scene it opens.
+// pages, panels), the layout chosen on its settings page, which a second process (the same data
+// folder, a real store file) shows in the next scenario scene it opens, and the feedback mail's
+// subject in the language chosen.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/sim.h"
+#include "platform/services/url_opener.h"
 #include "platform/sim/temp_folder.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "shell/UIScript.h"
@@ -112,4 +115,32 @@ TEST(MenuLayout, TheLayoutChosenInTheSettingsShowsInTheNextScenarioAfterARestart
       << "a second process shows the stored layout";
   const auto state = nlohmann::json::parse(std::ifstream((s / "state.json").string()));
   EXPECT_EQ(state["screen"]["orientation"], 3) << state["screen"].dump();
+}
+
+// The feedback form's subject is the app's own text: it shows in the language chosen, and the
+// mail goes with the subject shown, also after a change of language on the same page.
+TEST(MenuFeedback, TheMailGoesWithTheSubjectShownInTheLanguageChosen) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  phone.app().screen().set_portrait_size(1080, 2340);
+  phone.prefs().set_string("_language", "en");
+  phone.prefs().set_int("_language_index", 1);
+  phone.open_scene("MainMenuScene");
+  sim.step_seconds(1.5);
+  sim.tap_widget(phone, "Canvas/Portrait/TabBar/Setting/Icon");
+  sim.step();
+  const std::string form = "Canvas/Portrait/Settings/Feedback/";
+  const auto sent = [&] {
+    sim.tap_widget(phone, form + "Send");
+    sim.step();
+    const auto& opened = UrlOpener::of(phone.app()).opened();
+    return opened.empty() ? std::string() : opened.back();
+  };
+  EXPECT_EQ(phone.component<Text>(form + "Subject/Value").text(), "Rescue AR feedback");
+  EXPECT_EQ(sent(), "mailto:feedback@example.org?subject=Rescue%20AR%20feedback&body=");
+
+  phone.component<Dropdown>("Canvas/Portrait/Settings/Rows/LanguageRow/Language").set_value(0);
+  sim.step();
+  EXPECT_EQ(phone.component<Text>(form + "Subject/Value").text(), "Rückmeldung zu Rescue AR") << "at once";
+  EXPECT_EQ(sent(), "mailto:feedback@example.org?subject=R%C3%BCckmeldung%20zu%20Rescue%20AR&body=");
 }

@@ -1,10 +1,20 @@
 // The practice tools of scene "1", pressed through their widgets in the copy shown: the hint that
 // shows once and gives way to Clear the floor, which removes the cones put down; Remove the flag,
-// which goes with it; and the three exercises, of which the one chosen stays.
+// which goes with it; and the three exercises, of which the one chosen stays. The flag's label is in
+// the language chosen and, shown, reads in full at the phone sizes, held either way.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "i18n/GameMultiLang.h"
+#include "placement/PlacementObject.h"
 #include "platform/core/scene.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/world_text.h"
+#include "platform/services/resources.h"
+#include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 
 using namespace platform;
@@ -80,5 +90,61 @@ TEST_F(PracticeTools, ChoosingAnExerciseKeepsItAndHidesTheOtherTwo) {
     sim.tap_widget(phone, copy + "Task" + std::to_string(chosen) + "/Choose");
     sim.step();
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(shown("Task" + std::to_string(i)), i == chosen) << "Task" << i;
+  }
+}
+
+namespace {
+
+struct Span {
+  int left, right, bottom, top, pixels = 0;
+};
+
+// Where two pictures of the screen differ.
+Span difference(const Texture& a, const Texture& b) {
+  Span s{a.width, -1, a.height, -1};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs |= std::abs(a.bgra[i + c] - b.bgra[i + c]) > 24;
+      if (!differs) continue;
+      ++s.pixels;
+      s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+      s.bottom = std::min(s.bottom, y), s.top = std::max(s.top, y);
+    }
+  return s;
+}
+
+}  // namespace
+
+TEST(PracticeFlag, ItsLabelIsInTheLanguageChosenAndReadsInFull) {
+  for (const auto& [code, index] : {std::pair{"de", 0}, std::pair{"en", 1}}) {
+    GameMultiLang::Table file;
+    GameMultiLang::read_entries(Resources(default_resources()).text(std::string("Languages/") + code), file);
+    for (const auto& [width, height] : {std::pair{720, 1280}, {1080, 2340}, {1440, 3120}, {2340, 1080}}) {
+      SCOPED_TRACE(std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height));
+      Sim sim;
+      auto& phone = sim.add_phone();
+      App& app = phone.app();
+      app.screen().set_portrait_size(std::min(width, height), std::max(width, height));
+      if (width > height) app.screen().set_orientation(Orientation::landscape_left);
+      app.set_renderer(make_offscreen_renderer());
+      phone.prefs().set_string("_language", code);
+      phone.prefs().set_int("_language_index", index);
+      phone.open_scene("1");
+      sim.step_seconds(5.0);
+      Texture hidden, shown;
+      app.renderer().read_screen(app, hidden);
+      phone.component<PlacementObject>("Flag").ToggleOverlay();
+      sim.step();
+      app.renderer().read_screen(app, shown);
+      EXPECT_EQ(phone.component<WorldText>("Flag/Label").text(), file.at("practice.flag"));
+      const Span label = difference(hidden, shown);
+      EXPECT_GT(label.pixels, 200) << "the label shows";
+      EXPECT_GT(label.left, 0) << "cut at the left edge";
+      EXPECT_LT(label.right, shown.width - 1) << "cut at the right edge";
+      EXPECT_GT(label.bottom, 0);
+      EXPECT_LT(label.top, shown.height - 1);
+    }
   }
 }

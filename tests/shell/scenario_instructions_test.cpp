@@ -1,13 +1,15 @@
 // The shipped scenario screens' instruction cards, findings panel and effects panel, pressed as a
 // trainee presses them: the cards step from placing to the effects and Start over begins again
-// without losing the model; the findings answer their ticks; the effects toggle switches the
-// particle nodes' scales; a tagged node that has gone is left out with a warning.
+// without losing the model; the findings answer their ticks and say how many were ticked; the
+// effects toggle switches the particle nodes' scales (the car's once it has crashed); a tagged
+// node that has gone is left out with a warning.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/sim/sim.h"
+#include "scenario/CarAnim.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -45,6 +47,15 @@ struct ScenarioScreen {
     tap(kCards + "Zoom/DoneButton");
     tap(kCards + "Move/DoneButton");
     tap(kCards + "Particle/DoneButton");
+  }
+  // On the car screens, the crash car driven into what it hits: its effects start with the hit.
+  void crash() {
+    for (const auto& root : phone.node("Scenario/Model").children())
+      if (Node* car = root->find_descendant("Car")) {
+        car->get_component<CarAnim>()->into();
+        sim.step_seconds(2.5);
+        ASSERT_TRUE(phone.logged("hit detected"));
+      }
   }
 };
 
@@ -130,6 +141,10 @@ TEST_P(ScenarioInstructions, AFindingTickedIsAnsweredCorrectAndTheOthersWrong) {
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer2"), " Wrong");
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer3"), " Correct");
   EXPECT_EQ(s.text(groups + "Harm/Feedback/Answer4"), " Wrong");
+  EXPECT_EQ(s.text(groups + "Harm/Feedback/Score"), "2 von 4 Punkten abgehakt") << "in the language chosen, German";
+  s.tap(groups + "Harm/Finding2");
+  s.tap(groups + "Harm/Check");
+  EXPECT_EQ(s.text(groups + "Harm/Feedback/Score"), "3 von 4 Punkten abgehakt") << "counted again at each press";
   s.sim.step_seconds(5.05);
   EXPECT_FALSE(s.active(groups + "Harm/Feedback")) << "the feedback goes after five seconds";
 
@@ -141,6 +156,7 @@ TEST_P(ScenarioInstructions, AFindingTickedIsAnsweredCorrectAndTheOthersWrong) {
 TEST_P(ScenarioInstructions, TheEffectsToggleSwitchesTheParticleScalesAndIsStored) {
   ScenarioScreen s(GetParam());
   s.finish_instructions();
+  s.crash();
   Node* sparks = s.app.find_with_tag("particle5");
   Node* first = s.app.find_with_tag("particle1");
   s.tap("Canvas/Portrait/Tools/Effects");
@@ -174,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ScenarioInstructions, ::testing::ValuesIn(kSce
 TEST(ScenarioInstructionsMissing, AGoneTaggedNodeIsLeftOutAndTheFramesGoOn) {
   ScenarioScreen s("carcrash_single");
   s.finish_instructions();
+  s.crash();
   s.app.destroy(s.phone.node("Canvas/Findings/Card/Groups/Door"));
   s.app.destroy(*s.app.find_with_tag("particle2"));
   s.sim.step();

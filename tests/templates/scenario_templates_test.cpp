@@ -185,7 +185,7 @@ TEST_P(CrashCar, StandsJustClearOfWhatItHitWithItsFrontTowardsIt) {
   EXPECT_NEAR(glm::dot(car.transform().forward(), Vec3(-1.0f, 0.0f, 0.0f)), 1.0f, 1e-5f) << "it faces what it hit";
 }
 
-TEST_P(CrashCar, TheCarAndWhatItHitHaveCollidersAndTheSwapShowsTheWreckInPlaceOfTheIntactCar) {
+TEST_P(CrashCar, TheCarAndWhatItHitHaveCollidersAndTheSwapShowsTheWreckAndItsEffectsInPlaceOfTheIntactCar) {
   struct Obstacle {
     std::string root;
     Vec3 centre, size;
@@ -205,15 +205,26 @@ TEST_P(CrashCar, TheCarAndWhatItHitHaveCollidersAndTheSwapShowsTheWreckInPlaceOf
   const auto* swap = car.get_component<collide>();
   ASSERT_TRUE(swap);
   EXPECT_EQ(swap->newcar.try_get(), &at("Car/Default"));
-  EXPECT_EQ(swap->oldcar.try_get(), &at("Car/Wreck"));
+  EXPECT_EQ(swap->oldcar.try_get(), &at("Car/Crashed"));
   EXPECT_EQ(swap->wheelhub.try_get(), &at("Car/FrontCrash"));
 
-  // The wreck is the front-crash variant, hidden by its active flag and not a variant of its own.
-  Node& wreck = at("Car/Wreck");
-  EXPECT_FALSE(wreck.active_self());
+  // What the hit shows is hidden by its active flag: the wreck, the front-crash variant and not a
+  // variant of its own, and the car's effects, which start with the hit. Every particle node of the
+  // car is under it, so the intact car neither steams, smokes nor leaks.
+  Node& crashed = at("Car/Crashed");
+  EXPECT_FALSE(crashed.active_self());
+  for (int i = 1; i <= 5; ++i) {
+    const auto nodes = tagged(*root, "particle" + std::to_string(i));
+    ASSERT_EQ(nodes.size(), 1u);
+    bool under = false;
+    for (const Node* p = nodes[0]->parent(); p && !under; p = p->parent()) under = p == &crashed;
+    EXPECT_TRUE(under) << nodes[0]->path();
+  }
+  Node& wreck = at("Car/Crashed/Wreck");
+  EXPECT_TRUE(wreck.active_self());
   EXPECT_EQ(wreck.tag(), "");
   EXPECT_EQ(wreck.transform().local_scale(), Vec3(0.3f));
-  wreck.set_active(true);
+  crashed.set_active(true);
   at("Car/FrontCrash").transform().set_local_scale(Vec3(0.3f));
   const Box wrecked = bounds(wreck, car), front = bounds(at("Car/FrontCrash"), car);
   EXPECT_EQ(wrecked.min, front.min);

@@ -17,13 +17,16 @@ copy's half of `checboxsetting`'s pair, and Close swaps them back.
 
 from blocks import path, ref
 from instructions import CARD
-from ui import ORANGE, SLATE, WHITE, box, button, image, rect, text
+from ui import ORANGE, SLATE, WHITE, box, button, image, rect, text, tr
 
 TOOLS = "Tools"
 EFFECTS = "EffectsPanel"
 FINDINGS = "Managers/Findings"
 SWITCH = "Managers/EffectsPanel"
 PREFS = "Managers/PrefsManager"
+
+# What Check says of the group beside the answers: "3 of 4 findings ticked".
+TICKED = "findings.ticked"
 
 BACKDROP = [0.02, 0.03, 0.06, 0.6]
 ROW = [1, 1, 1, 0.08]
@@ -109,8 +112,13 @@ def panel(canvas, s):
         feedback = box(group, "Feedback", rect("stretch"), active=False)
         labels = [text(feedback, f"Answer{n + 1}", " ", rect("top_right", (-10, -138 * n - 30), (150, 66)), size=32,
                        color=ORANGE, align="middle_right") for n in range(4)]
-        button(group, "Check", rect=rect("bottom", (0, 20), (380, 110)), key="findings.check",
-               on_click=[(group, "correct", "correctly")])
+        # Left of Check, with the feedback: how many of the group's findings were ticked.
+        score = text(feedback, "Score", " ", rect("bottom_left", (20, 20), (540, 110), pivot=(0, 0)), size=34,
+                     color=ORANGE, align="middle_left")
+        button(group, "Check", rect=rect("bottom_right", (-10, 20), (380, 110), pivot=(1, 0)), key="findings.check",
+               on_click=[(group, "correct", "correctly"), (group, "tickcount", "count")])
+        tr(TICKED)
+        group.add("tickcount", {"toggles": rows, "score": score, "key": TICKED})
         group.add("correct", {
             "correctui": feedback,
             **{field: row for field, row in zip(("toggler", "toggler2", "toggler3", "toggler4"), rows, strict=True)},

@@ -25,7 +25,9 @@ def flag(scene, label):
             ("Pole", "cylinder", (0, 0.3, 0), (0.025, 0.6, 0.025), [0.9, 0.9, 0.88]),
             ("Cloth", "box", (0.13, 0.52, 0), (0.24, 0.15, 0.01), [0.95, 0.2, 0.12])):
         node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
-    node.child("Label", position=(0, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.09})
+    # Over the cloth, towards the ring: centred over the pole, a label as long as "Hier beginnen" ran
+    # off the left edge of a phone held in portrait.
+    node.child("Label", position=(0.16, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
     return node
 
 

@@ -14,7 +14,7 @@ copy's width, so that they narrow with the safe area in landscape (a notch at th
 
 import language
 import languages_card
-from blocks import Scene, path
+from blocks import Scene, path, ref
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
 from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, image, rect,
                 text)
@@ -25,6 +25,8 @@ LINKS = "Managers/Links"
 # The settings a scene sets for the feedback mail and the links: placeholders of example.org.
 FEEDBACK_ADDRESS = "feedback@example.org"
 FEEDBACK_SUBJECT = "Rescue AR feedback"
+# The subject the form shows and the mail goes with, in the language chosen.
+FEEDBACK_SUBJECT_KEY = "settings.feedback.subject.text"
 LINK1 = "https://example.org/"
 LINK2 = "https://example.org/privacy"
 
@@ -185,13 +187,15 @@ def settings(m, copy, layout):
                                             rect(((0.5, 1), (1, 1)), (0, -20), (-32, 640), pivot=(1, 1))), TINT)
     m.themed(layout, text(form, "Title", rect=rect("top_stretch", (0, -20), (-48, 60)), size=40, color=INK,
                           align="middle_left", key="settings.feedback"))
-    for i, (key, value) in enumerate((("settings.feedback.to", FEEDBACK_ADDRESS),
-                                      ("settings.feedback.subject", FEEDBACK_SUBJECT))):
+    # The address is shown as it is; the subject is the app's own text, in the language chosen, and
+    # goes with the mail as shown (`mailsubject`).
+    for i, (key, value, value_key) in enumerate((("settings.feedback.to", FEEDBACK_ADDRESS, None),
+                                                 ("settings.feedback.subject", None, FEEDBACK_SUBJECT_KEY))):
         line = box(form, "To" if i == 0 else "Subject", rect("top_stretch", (0, -95 - i * 60), (-48, 56)))
         m.themed(layout, text(line, "Label", rect=rect("left_stretch", size=(170, 0), pivot=(0, 0.5)), size=32,
                               color=INK, align="middle_left", key=key))
         m.themed(layout, text(line, "Value", value, rect("stretch", (85, 0), (-170, 0)), size=32, color=INK,
-                              align="middle_left"))
+                              align="middle_left", key=value_key))
     body = image(form, "Body", rect("top_stretch", (0, -230), (-48, 250)), WHITE)
     shown = text(body, "Text", "", rect("stretch", size=(-40, -30)), size=34, color=INK, align="upper_left")
     hint = text(body, "Placeholder", rect=rect("stretch", size=(-40, -30)), size=34,
@@ -199,7 +203,8 @@ def settings(m, copy, layout):
     body.add("TextMeshInputField", {"targetGraphic": body, "textComponent": shown, "placeholder": hint})
     m.widgets[(layout, "body")] = body
     button(form, "Send", rect=rect("bottom_stretch", (0, 30), (-48, 110)), size=38, key="settings.feedback.send",
-           on_click=[(f"Managers/Feedback/{layout.name}", "darkmode_script", "email")])
+           on_click=[(f"Managers/Feedback/{layout.name}", "mailsubject", "apply"),
+                     (f"Managers/Feedback/{layout.name}", "darkmode_script", "email")])
 
 
 def card(m, parent, layout, name, title_key, text_key, place, opaque=False):
@@ -311,7 +316,9 @@ def build():
     # The mail of each copy's form, from that copy's body field.
     feedback = mgr.child("Feedback")
     for layout in both:
-        feedback.child(layout.name).add("darkmode_script", {**switches, "emailBody": m.widgets[(layout, "body")]})
+        feedback.child(layout.name).add("darkmode_script", {**switches, "emailBody": m.widgets[(layout, "body")]}).add(
+            "mailsubject", {"subject": ref(path(f"Canvas/{layout.name}/Settings/Feedback/Subject/Value"), "Text"),
+                            "mail": ref(path(f"Managers/Feedback/{layout.name}"), "darkmode_script")})
     mgr.child("Links").add("openurl", {"url": LINK1, "url2": LINK2})
     languages_card.word_list(mgr, m)
     # The main language selector on the right of the settings page's language row; last, so that it

@@ -5,7 +5,7 @@ floor removes the cones put down (`newdestroy`: the cone template is tagged "Don
 
 from blocks import path
 from instructions import place_picture
-from ui import CARD, INK, LAYOUTS, SLATE, button, image, rect, text
+from ui import CARD, INK, LAYOUTS, SLATE, button, image, rect, text, tr
 
 PRACTICE = "Managers/Practice"
 
@@ -53,6 +53,9 @@ def screen(copy, layout):
 def managers(scene, managers_node, flag, copies_made):
     node = managers_node.child("Practice")
     node.add("dissablecanvas", {"model": flag}).add("newdestroy")
+    # The flag's label is the app's own text: in the language chosen.
+    tr("practice.flag")
+    flag.add("OverlayTextTranslator", {"key": "practice.flag"})
     for layout, copy in copies_made.items():
         node.child(layout.name).add("destroyonce", {
             "animatedIcon": path(f"Canvas/{layout.name}/PracticeHint"),

@@ -11,7 +11,7 @@ from dataclasses import dataclass
 from typing import Callable
 
 from blocks import path
-from ui import BAR, ORANGE, SLATE, box, button, hold_button, image, in_copies, rect, text
+from ui import BAR, INK, ORANGE, SLATE, box, button, hold_button, image, in_copies, rect, text
 
 SELECTION = "Managers/Selection"
 
@@ -87,9 +87,24 @@ def spray(copy, layout, model_root, buttons_top, hints_at):
                                             rect("bottom_right", (-30, 520), (300, 250))), BAR, active=False)
     text(card, "Title", rect=rect("top_stretch", (0, -10), (0, 45)), size=32, key="button.extinguisher")
     nozzle = f"Scenario/Model/{model_root}/Extinguisher/Nozzle"
+    fire_out_hint(copy, layout)
     hold_button(card, "Hold", key="button.spray", rect=rect("stretch", (0, -28), (-30, -86)), color=ORANGE,
                 on_press=[(nozzle, "buttondown", "Onpressedthrow")], on_release=[(nozzle, "buttondown", "OnReleasethrow")])
     return card
+
+
+# The closing hint's two texts on the house screen: "put the fire out" while it burns, then that it is
+# out and what comes next; `fireout` (on Managers/FireOut) shows the one that is true.
+FIRE = "Hints/DoneHint/Text"
+FIRE_OUT = "Hints/DoneHint/FireOut"
+
+
+def fire_out_hint(copy, layout):
+    """The closing hint's second text, in its first one's place, hidden while the fire burns."""
+    hints = next(c for c in copy.children if c.name == "Hints")
+    done = next(c for c in hints.children if c.name == "DoneHint")
+    text(done, "FireOut", rect=rect("stretch", (8, 0), (-80, -40)), size=layout.pick(42, 40), color=INK,
+         key="hint.house.fireout", active=False)
 
 
 # The spray's card in portrait, as high as the hints beside it.
@@ -115,9 +130,13 @@ SPRAY = Controls("Spray", spray, lift=0, beside=SPRAY_CARD[0] + 30, reveals=("Ex
 
 def managers(managers, controls):
     """The crash card's variant buttons call `selection_car`, one for the scene on
-    `Managers/Selection`; the spray's control calls into the model alone."""
+    `Managers/Selection`; the spray's control calls into the model alone, and `fireout` on
+    `Managers/FireOut` tells the closing hint's text from whether the fire is still there."""
     if controls is CRASH:
         managers.child(SELECTION.split("/")[-1]).add("selection_car")
+    if controls is SPRAY:
+        managers.child("FireOut").add("fireout", {
+            "fire": path("Scenario/Model/HouseFire/Fire"), "burning": in_copies(FIRE), "out": in_copies(FIRE_OUT)})
 
 
 def end_array(controls, model_root):
