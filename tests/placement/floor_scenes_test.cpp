@@ -1,6 +1,7 @@
-// The shipped floor-detection scenes: the outline of the area each is for at the indicator, a tap
-// on the floor that puts a cone there and anchors the spot, and a drag that slides the flag and
-// then shows its label.
+// The shipped floor-detection scenes and the practice scene "1": the outline of the area each is
+// for at the indicator, a tap on the floor that puts a cone there and anchors the spot (and a
+// press on a control that puts nothing down), and a drag that slides the flag and then shows its
+// label.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 #include "platform/ar/raycast_manager.h"
 #include "platform/core/scene.h"
 #include "platform/render/world_text.h"
+#include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 
 using namespace platform;
 
@@ -96,4 +100,55 @@ TEST_F(FloorScene, ADragSlidesTheFlagOverTheFloorAndThenShowsItsLabel) {
   EXPECT_TRUE(phone.node("Flag/Label").active_self());
   EXPECT_EQ(phone.component<WorldText>("Flag/Label").text(), "800 × 800 cm");
   EXPECT_TRUE(phone.component<PlacementObject>("Flag").Selected());
+}
+
+namespace {
+
+// The controls a trainee can press in the copy shown: every interactable widget (the drag area
+// over the picture aside, which passes its presses on to the floor) and the info card.
+void controls(const Node& node, std::vector<std::string>& out) {
+  if (!node.active_in_hierarchy()) return;
+  const auto* widget = node.get_component<Selectable>();
+  if ((widget && widget->interactable() && !widget->pass_through()) || node.name() == "Info") out.push_back(node.path());
+  for (const auto& child : node.children()) controls(*child, out);
+}
+
+}  // namespace
+
+TEST(FloorSceneControls, APressOnAControlPutsNothingOnTheFloorBehindIt) {
+  for (const char* scene : {"1", "flooringdetection200x1200", "flooringdetection600x600", "flooringdetection800x800"})
+    for (const Orientation orientation : {Orientation::portrait, Orientation::landscape_left}) {
+      SCOPED_TRACE(std::string(scene) + (orientation == Orientation::portrait ? " portrait" : " landscape"));
+      Sim sim;
+      Sim::Phone& phone = sim.add_phone();
+      App& app = phone.app();
+      app.screen().set_orientation(orientation);
+      phone.open_scene(scene);
+      sim.step();
+      sim.step_seconds(1.5);
+      const std::string copy = orientation == Orientation::portrait ? "Canvas/Portrait" : "Canvas/Landscape";
+      ASSERT_TRUE(phone.node(copy).active_in_hierarchy());
+      std::vector<std::string> pressed;
+      controls(phone.node("Canvas"), pressed);
+      ASSERT_FALSE(pressed.empty());
+      auto& rays = phone.component<ArRaycastManager>("AR Session Origin");
+      int over_floor = 0;
+      for (const std::string& path : pressed) {
+        SCOPED_TRACE(path);
+        const Vec2 at = phone.widget_centre(path);
+        std::vector<ArRaycastHit> hits;
+        over_floor += rays.raycast(at, hits, TrackableType::plane_within_polygon);
+        phone.touch_down(0, at);
+        sim.step();
+        EXPECT_TRUE(app.ar().anchors().empty()) << "no pin";
+        for (const auto& root : app.scenes().current().roots()) EXPECT_NE(root->name(), "TrafficCone");
+        // Lifted off the control: nothing is clicked, the scene stays as it is for the next one.
+        phone.touch_move(0, {1.0f, 1.0f});
+        sim.step();
+        phone.touch_up(0, {1.0f, 1.0f});
+        sim.step();
+      }
+      EXPECT_GT(over_floor, 0) << "some of the controls stand over the floor, where a tap puts a cone";
+      EXPECT_TRUE(phone.component<ReferencePointManager>("AR Session Origin").referencePoints.empty());
+    }
 }

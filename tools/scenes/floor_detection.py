@@ -2,8 +2,8 @@
 phone scans the floor, the indicator shows the area the scene is about on it, a tap on the floor
 puts a cone there and anchors the spot, and a drag slides the flag over the floor.
 
-Tap-to-place and tap-to-anchor take every touch that lands on the floor, also one that presses a
-button or starts a drag: that is why they live here and not on the scenario screens."""
+Tap-to-place and tap-to-anchor take every touch that lands on the floor, also one that starts a
+drag; a touch that a button or card takes stays with it."""
 
 import ar
 import language
@@ -31,8 +31,9 @@ def flag(scene, label):
 
 def screen(copy, layout, title, info):
     # First in the copy, so under everything else: the drag that slides the flag works anywhere on
-    # the picture that no button or card takes.
-    box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", events={
+    # the picture that no button or card takes. It passes its presses on: a tap on the picture is
+    # a tap on the floor behind it, for tap-to-place and tap-to-anchor.
+    box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", {"passThrough": True}, events={
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
     top_bar(copy, layout, key=title)
