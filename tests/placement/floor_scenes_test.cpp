@@ -7,12 +7,17 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <algorithm>
+
 #include "placement/PlacementObject.h"
 #include "placement/ReferencePointManager.h"
 #include "platform/ar/anchor_manager.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/raycast_manager.h"
 #include "platform/core/scene.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/texture.h"
 #include "platform/render/world_text.h"
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
@@ -150,5 +155,65 @@ TEST(FloorSceneControls, APressOnAControlPutsNothingOnTheFloorBehindIt) {
       }
       EXPECT_GT(over_floor, 0) << "some of the controls stand over the floor, where a tap puts a cone";
       EXPECT_TRUE(phone.component<ReferencePointManager>("AR Session Origin").referencePoints.empty());
+    }
+}
+
+namespace {
+
+// The first and last columns in which two pictures of the same size differ (first > last when
+// they do not).
+std::pair<int, int> changed_columns(const Texture& a, const Texture& b) {
+  int first = a.width, last = -1;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+      if (std::equal(a.bgra.begin() + i, a.bgra.begin() + i + 3, b.bgra.begin() + i)) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  return {first, last};
+}
+
+}  // namespace
+
+// The labels on the floor, seen from where the phone starts: the flag's (shown once the flag has
+// been slid or the floor tapped) and the area's size, each clear of the screen's sides, on the
+// narrowest phone and the widest screen. Where a label's pixels are is where the picture changes
+// when it is hidden.
+TEST(FloorSceneLabels, TheFlagsLabelAndTheAreasSizeReadInFull) {
+  const struct {
+    int width, height;
+  } screens[] = {{720, 1280}, {1080, 2340}, {2340, 1080}};
+  for (const char* scene : {"1", "flooringdetection200x1200", "flooringdetection600x600", "flooringdetection800x800"})
+    for (const auto& size : screens) {
+      const std::string at = std::string(scene) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+      SCOPED_TRACE(at);
+      Sim sim;
+      Sim::Phone& phone = sim.add_phone();
+      App& app = phone.app();
+      app.screen().set_portrait_size(std::min(size.width, size.height), std::max(size.width, size.height));
+      if (size.width > size.height) app.screen().set_orientation(Orientation::landscape_left);
+      app.set_renderer(make_offscreen_renderer());
+      phone.open_scene(scene);
+      sim.step();
+      sim.step_seconds(1.5);
+      std::vector<std::string> labels{"Flag/Label"};
+      if (std::string(scene) != "1") labels.push_back("Placement Indicator/Visual/Size");
+      for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        const auto picture = [&](bool shown) {
+          phone.node(label).set_active(shown);
+          sim.step();
+          Texture p;
+          app.renderer().read_screen(app, p);
+          return p;
+        };
+        const Texture with = picture(true), without = picture(false);
+        const auto [first, last] = changed_columns(with, without);
+        ASSERT_LE(first, last) << "the label shows";
+        const int margin = with.width / 50;
+        EXPECT_GE(first, margin) << "clear of the left side";
+        EXPECT_LE(last, with.width - 1 - margin) << "clear of the right side";
+      }
     }
 }

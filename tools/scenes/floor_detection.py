@@ -25,7 +25,9 @@ def flag(scene, label):
             ("Pole", "cylinder", (0, 0.3, 0), (0.025, 0.6, 0.025), [0.9, 0.9, 0.88]),
             ("Cloth", "box", (0.13, 0.52, 0), (0.24, 0.15, 0.01), [0.95, 0.2, 0.12])):
         node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
-    node.child("Label", position=(0, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.09})
+    # Over the cloth rather than the pole, so that a label as long as "200 × 1200 cm" stays clear of
+    # the screen's left edge on the narrowest phones (19.5 : 9) from where the phone starts.
+    node.child("Label", position=(0.2, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.08})
     return node
 
 
