@@ -119,10 +119,10 @@ void Input::begin_frame() {
   }
   edits_ = std::move(edits_queued_);
   edits_queued_.clear();
-  edits_before_pointer_ =
-      pointer_event ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*pointer_event, edits_handed_out_, edits_made_) -
-                                               edits_handed_out_)
-                    : edits_.size();
+  edits_before_pointer_ = edits_.size();
+  if (pointer_event)
+    edits_before_pointer_ = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(*pointer_event, edits_handed_out_, edits_made_) - edits_handed_out_);
   edits_handed_out_ = edits_made_;
 }
 

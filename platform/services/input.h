@@ -84,6 +84,8 @@ class Input {
     // The number of text edits queued before it, since the Input was made.
     std::uint64_t edits_before = 0;
   };
+  void queue(int finger, Kind kind, Vec2 position);
+
   struct Finger {
     bool present = false;
     Vec2 position{0.0f};
@@ -94,12 +96,11 @@ class Input {
   std::vector<Touch> touches_;
   bool pointer_down_ = false, pointer_held_ = false, pointer_moved_ = false, pointer_up_ = false;
   Vec2 pointer_position_{0.0f};
-  void queue(int finger, Kind kind, Vec2 position);
-
   std::vector<TextEdit> edits_queued_, edits_;
   // Text edits queued since the Input was made, and those of them handed out in earlier frames.
   std::uint64_t edits_made_ = 0, edits_handed_out_ = 0;
-  // Whether a finger went down or up after the last queued edit: text typed next is an edit of its own.
+  // Whether a finger went down or up after the last queued edit: text typed next is an edit of
+  // its own.
   bool finger_since_edit_ = false;
   std::size_t edits_before_pointer_ = 0;
 };

@@ -87,9 +87,11 @@ void UiSystem::keep_taken(bool pointer_taken) {
   // element that takes presses for itself.
   std::set<int> taken;
   for (const Touch& t : app_.input().touches()) {
-    const bool is_taken = t.finger == 0                        ? pointer_taken
-                          : t.phase == TouchPhase::began ? lands_on_ui(t.position)
-                                                         : taken_.contains(t.finger);
+    bool is_taken = taken_.contains(t.finger);
+    if (t.finger == 0)
+      is_taken = pointer_taken;
+    else if (t.phase == TouchPhase::began)
+      is_taken = lands_on_ui(t.position);
     if (is_taken) taken.insert(t.finger);
   }
   taken_ = std::move(taken);
