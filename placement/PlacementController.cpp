@@ -2,6 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/files/registration.h"
+#include "platform/ui/ui_system.h"
 
 std::vector<platform::ArRaycastHit>& PlacementController::hits(platform::App& app) {
   return app.state<Shared>().hits;
@@ -15,6 +16,8 @@ void PlacementController::on_update() {
   const platform::Touch& touch = input.touch(0);
   touchPosition = touch.position;
   if (touch.phase != platform::TouchPhase::began) return;
+  // A touch that a control takes stays with the control.
+  if (app().ui().took(touch)) return;
   platform::ArRaycastManager* rays = arRaycaster.try_get();
   if (!rays || placedTemplate.empty()) return;
   auto& list = hits(app());

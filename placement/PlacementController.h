@@ -1,6 +1,7 @@
 #pragma once
 // Tap-to-place: a tap of the first finger on a detected plane (inside its polygon) creates an
-// instance of the template there, upright. Every such tap creates one more.
+// instance of the template there, upright. Every such tap creates one more; a touch that the UI
+// takes (a button pressed over the floor) creates nothing.
 
 #include <vector>
 

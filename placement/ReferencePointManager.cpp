@@ -2,6 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/files/registration.h"
+#include "platform/ui/ui_system.h"
 
 std::vector<platform::ArRaycastHit>& ReferencePointManager::hits(platform::App& app) {
   return app.state<Shared>().hits;
@@ -17,6 +18,8 @@ void ReferencePointManager::on_update() {
   if (input.touch_count() == 0) return;
   const platform::Touch& touch = input.touch(0);
   if (touch.phase != platform::TouchPhase::began) return;
+  // A touch that a control takes stays with the control.
+  if (app().ui().took(touch)) return;
   platform::ArRaycastManager* rays = arRaycaster.try_get();
   platform::ArAnchorManager* anchors = arReferencePointManager.try_get();
   if (!rays || !anchors) return;

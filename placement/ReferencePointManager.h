@@ -1,6 +1,7 @@
 #pragma once
 // Tap-to-anchor: a tap of the first finger on a detected plane (inside its polygon) adds an AR
 // anchor at the hit's pose; the anchors it got are kept, those the session refused are dropped.
+// A touch that the UI takes (a button pressed over the floor) adds none.
 
 #include <vector>
 

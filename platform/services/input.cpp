@@ -1,5 +1,7 @@
 #include "platform/services/input.h"
 
+#include <algorithm>
+
 #include "platform/core/failure.h"
 
 namespace platform {
@@ -15,10 +17,15 @@ const char* phase_name(TouchPhase phase) {
   return "?";
 }
 
-void Input::finger_down(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::down, position}); }
-void Input::finger_move(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::move, position}); }
-void Input::finger_up(int finger, Vec2 position) { fingers_[finger].queued.push_back({Kind::up, position}); }
-void Input::finger_cancel(int finger) { fingers_[finger].queued.push_back({Kind::cancel, fingers_[finger].position}); }
+void Input::queue(int finger, Kind kind, Vec2 position) {
+  fingers_[finger].queued.push_back({kind, position, edits_made_});
+  if (kind != Kind::move) finger_since_edit_ = true;
+}
+
+void Input::finger_down(int finger, Vec2 position) { queue(finger, Kind::down, position); }
+void Input::finger_move(int finger, Vec2 position) { queue(finger, Kind::move, position); }
+void Input::finger_up(int finger, Vec2 position) { queue(finger, Kind::up, position); }
+void Input::finger_cancel(int finger) { queue(finger, Kind::cancel, fingers_[finger].position); }
 
 const char* key_name(EditKey key) {
   switch (key) {
@@ -31,16 +38,27 @@ const char* key_name(EditKey key) {
 
 void Input::type_text(const std::string& utf8) {
   if (utf8.empty()) return;
-  if (!edits_queued_.empty() && !edits_queued_.back().key)
+  // Text typed in a row is one edit, unless a finger went down or up in between.
+  if (!edits_queued_.empty() && !edits_queued_.back().key && !finger_since_edit_) {
     edits_queued_.back().text += utf8;
-  else
-    edits_queued_.push_back({utf8, std::nullopt});
+    return;
+  }
+  edits_queued_.push_back({utf8, std::nullopt});
+  ++edits_made_;
+  finger_since_edit_ = false;
 }
 
-void Input::press_key(EditKey key) { edits_queued_.push_back({{}, key}); }
+void Input::press_key(EditKey key) {
+  edits_queued_.push_back({{}, key});
+  ++edits_made_;
+  finger_since_edit_ = false;
+}
 
 void Input::begin_frame() {
   touches_.clear();
+  // Where the pointer's down or up of this frame falls among the frame's edits, counted from the
+  // first edit handed out now; an event held back from an earlier frame comes before them all.
+  std::optional<std::uint64_t> pointer_event;
   for (auto it = fingers_.begin(); it != fingers_.end();) {
     const int id = it->first;
     Finger& f = it->second;
@@ -56,6 +74,7 @@ void Input::begin_frame() {
         f.present = true;
         f.position = e.position;
         phase = TouchPhase::began;
+        if (id == 0) pointer_event = e.edits_before;
         break;
       }
       if (!f.present) {  // a move or an up without a down
@@ -71,6 +90,7 @@ void Input::begin_frame() {
       f.queued.pop_front();
       f.position = e.position;
       phase = e.kind == Kind::up ? TouchPhase::ended : TouchPhase::cancelled;
+      if (id == 0) pointer_event = e.edits_before;
       break;
     }
     if (f.present) {
@@ -99,6 +119,11 @@ void Input::begin_frame() {
   }
   edits_ = std::move(edits_queued_);
   edits_queued_.clear();
+  edits_before_pointer_ = edits_.size();
+  if (pointer_event)
+    edits_before_pointer_ = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(*pointer_event, edits_handed_out_, edits_made_) - edits_handed_out_);
+  edits_handed_out_ = edits_made_;
 }
 
 const Touch& Input::touch(int index) const {

@@ -4,6 +4,7 @@
 // phase each. Finger 0 is the primary pointer. Positions are logical screen pixels, origin at the
 // bottom-left corner, y up.
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -70,13 +71,21 @@ class Input {
 
   // What was typed and pressed since the last frame, in order (for the focused input field).
   const std::vector<TextEdit>& text_edits() const { return edits_; }
+  // How many of this frame's text edits came before the primary pointer went down or up in this
+  // frame (all of them when it did neither), so that typing and the pointer's press or release
+  // reach the UI in the order they happened.
+  std::size_t edits_before_pointer() const { return edits_before_pointer_; }
 
  private:
   enum class Kind { down, move, up, cancel };
   struct Event {
     Kind kind;
     Vec2 position;
+    // The number of text edits queued before it, since the Input was made.
+    std::uint64_t edits_before = 0;
   };
+  void queue(int finger, Kind kind, Vec2 position);
+
   struct Finger {
     bool present = false;
     Vec2 position{0.0f};
@@ -88,6 +97,12 @@ class Input {
   bool pointer_down_ = false, pointer_held_ = false, pointer_moved_ = false, pointer_up_ = false;
   Vec2 pointer_position_{0.0f};
   std::vector<TextEdit> edits_queued_, edits_;
+  // Text edits queued since the Input was made, and those of them handed out in earlier frames.
+  std::uint64_t edits_made_ = 0, edits_handed_out_ = 0;
+  // Whether a finger went down or up after the last queued edit: text typed next is an edit of
+  // its own.
+  bool finger_since_edit_ = false;
+  std::size_t edits_before_pointer_ = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@ Rect Selectable::screen_rect() const { return ui_layout(node()).screen_rect(); }
 
 void Selectable::describe(TypeBuilder<Selectable>& t) {
   t.field("interactable", &Selectable::interactable_);
+  t.field("passThrough", &Selectable::pass_through_);
   t.field("targetGraphic", &Selectable::target_graphic_);
   t.event("onPointerDown", &Selectable::on_pointer_down);
   t.event("onPointerUp", &Selectable::on_pointer_up);

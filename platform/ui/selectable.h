@@ -24,6 +24,11 @@ class Selectable : public UiComponent {
 
   bool interactable() const { return interactable_; }
   void set_interactable(bool on) { interactable_ = on; }
+  // A widget that passes its presses on (a drag area over the picture) works the pointer as any
+  // widget does, and its presses reach the world behind it too: the colliders under the pointer
+  // and the behaviours that ask the UI system whether it took a touch.
+  bool pass_through() const { return pass_through_; }
+  void set_pass_through(bool on) { pass_through_ = on; }
   // The graphic that shows the widget (a button's image).
   Graphic* target_graphic() const { return target_graphic_.try_get(); }
   void set_target_graphic(Graphic* graphic);
@@ -40,6 +45,7 @@ class Selectable : public UiComponent {
 
  protected:
   bool interactable_ = true;
+  bool pass_through_ = false;
   Handle<Graphic> target_graphic_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_system.h"
 
+#include <algorithm>
+
 #include "platform/core/app.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/canvas.h"
@@ -55,8 +57,18 @@ Dropdown* UiSystem::open_dropdown() const {
 void UiSystem::update() {
   Input& input = app_.input();
   const Vec2 at = input.pointer_position();
+  // Typing and the pointer reach the UI in the order they happened: what was typed before the
+  // pointer went down or up in this frame goes to the field focused until then, what came after
+  // goes to the field focused after it (none once a press elsewhere ended the edit).
+  const std::span<const TextEdit> edits(input.text_edits());
+  const std::size_t before = std::min(input.edits_before_pointer(), edits.size());
+  type(edits.first(before));
+  bool pointer_taken = taken_.contains(0);
   // What no UI element takes goes on to the colliders.
-  if (input.pointer_down() && !press(at)) app_.physics().pointer_pressed(at);
+  if (input.pointer_down()) {
+    pointer_taken = press(at);
+    if (!pointer_taken) app_.physics().pointer_pressed(at);
+  }
   if (Selectable* s = pressed(); s && input.pointer_moved() && pressed_item_ < 0)
     app_.guarded(s, "pointer drag", [&] {
       s->pointer_dragged(at);
@@ -66,10 +78,40 @@ void UiSystem::update() {
     release(at);
     app_.physics().pointer_released();
   }
-  if (InputField* field = focused()) type_into(*field, input.text_edits());
+  type(edits.subspan(before));
+  keep_taken(pointer_taken);
 }
 
-void UiSystem::type_into(InputField& field, const std::vector<TextEdit>& edits) {
+void UiSystem::keep_taken(bool pointer_taken) {
+  // Only the primary pointer works the widgets; another finger is the UI's when it lands on a UI
+  // element that takes presses for itself.
+  std::set<int> taken;
+  for (const Touch& t : app_.input().touches()) {
+    bool is_taken = taken_.contains(t.finger);
+    if (t.finger == 0)
+      is_taken = pointer_taken;
+    else if (t.phase == TouchPhase::began)
+      is_taken = lands_on_ui(t.position);
+    if (is_taken) taken.insert(t.finger);
+  }
+  taken_ = std::move(taken);
+}
+
+bool UiSystem::lands_on_ui(Vec2 position) const {
+  const auto hits = raycast(position);
+  if (hits.empty()) return false;
+  const Selectable* target = selectable_of(*hits.front().node);
+  return !target || !target->pass_through();
+}
+
+bool UiSystem::took(const Touch& touch) const { return taken_.contains(touch.finger); }
+
+void UiSystem::type(std::span<const TextEdit> edits) {
+  if (edits.empty()) return;
+  if (InputField* field = focused()) type_into(*field, edits);
+}
+
+void UiSystem::type_into(InputField& field, std::span<const TextEdit> edits) {
   // What comes after Return or Escape in the same frame has no field to go to, as on a phone
   // whose keyboard closed.
   const auto end = std::find_if(edits.begin(), edits.end(), [](const TextEdit& e) { return e.ends_edit(); });
@@ -108,14 +150,15 @@ bool UiSystem::press(Vec2 position) {
     target = selectable_of(*hits.front().node);
   }
   if (InputField* field = focused(); field && field != target) end_edit();
-  const bool taken = open || !hits.empty();
+  // A widget that passes its presses on takes the press and leaves it to the world as well.
+  const bool taken = open || (!hits.empty() && !(target && target->pass_through()));
   if (!target) return taken;
   pressed_ = Handle<Selectable>(target);
   app_.guarded(target, "pointer down", [&] {
     target->pointer_pressed(position);
     target->on_pointer_down.invoke(*target);
   });
-  return true;
+  return taken;
 }
 
 void UiSystem::release(Vec2 position) {

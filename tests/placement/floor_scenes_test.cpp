@@ -1,10 +1,13 @@
-// The shipped floor-detection scenes: the outline of the area each is for at the indicator, a tap
-// on the floor that puts a cone there and anchors the spot, and a drag that slides the flag and
-// then shows its label.
+// The shipped floor-detection scenes and the practice scene "1": the outline of the area each is
+// for at the indicator, a tap on the floor that puts a cone there and anchors the spot (and a
+// press on a control that puts nothing down), and a drag that slides the flag and then shows its
+// label.
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+
+#include <algorithm>
 
 #include "placement/PlacementObject.h"
 #include "placement/ReferencePointManager.h"
@@ -12,9 +15,15 @@
 #include "platform/ar/ar_session.h"
 #include "platform/ar/raycast_manager.h"
 #include "platform/core/scene.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/texture.h"
 #include "platform/render/world_text.h"
+#include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 
 using namespace platform;
 
@@ -96,4 +105,115 @@ TEST_F(FloorScene, ADragSlidesTheFlagOverTheFloorAndThenShowsItsLabel) {
   EXPECT_TRUE(phone.node("Flag/Label").active_self());
   EXPECT_EQ(phone.component<WorldText>("Flag/Label").text(), "800 × 800 cm");
   EXPECT_TRUE(phone.component<PlacementObject>("Flag").Selected());
+}
+
+namespace {
+
+// The controls a trainee can press in the copy shown: every interactable widget (the drag area
+// over the picture aside, which passes its presses on to the floor) and the info card.
+void controls(const Node& node, std::vector<std::string>& out) {
+  if (!node.active_in_hierarchy()) return;
+  const auto* widget = node.get_component<Selectable>();
+  if ((widget && widget->interactable() && !widget->pass_through()) || node.name() == "Info") out.push_back(node.path());
+  for (const auto& child : node.children()) controls(*child, out);
+}
+
+}  // namespace
+
+TEST(FloorSceneControls, APressOnAControlPutsNothingOnTheFloorBehindIt) {
+  for (const char* scene : {"1", "flooringdetection200x1200", "flooringdetection600x600", "flooringdetection800x800"})
+    for (const Orientation orientation : {Orientation::portrait, Orientation::landscape_left}) {
+      SCOPED_TRACE(std::string(scene) + (orientation == Orientation::portrait ? " portrait" : " landscape"));
+      Sim sim;
+      Sim::Phone& phone = sim.add_phone();
+      App& app = phone.app();
+      app.screen().set_orientation(orientation);
+      phone.open_scene(scene);
+      sim.step();
+      sim.step_seconds(1.5);
+      const std::string copy = orientation == Orientation::portrait ? "Canvas/Portrait" : "Canvas/Landscape";
+      ASSERT_TRUE(phone.node(copy).active_in_hierarchy());
+      std::vector<std::string> pressed;
+      controls(phone.node("Canvas"), pressed);
+      ASSERT_FALSE(pressed.empty());
+      auto& rays = phone.component<ArRaycastManager>("AR Session Origin");
+      int over_floor = 0;
+      for (const std::string& path : pressed) {
+        SCOPED_TRACE(path);
+        const Vec2 at = phone.widget_centre(path);
+        std::vector<ArRaycastHit> hits;
+        over_floor += rays.raycast(at, hits, TrackableType::plane_within_polygon);
+        phone.touch_down(0, at);
+        sim.step();
+        EXPECT_TRUE(app.ar().anchors().empty()) << "no pin";
+        for (const auto& root : app.scenes().current().roots()) EXPECT_NE(root->name(), "TrafficCone");
+        // Lifted off the control: nothing is clicked, the scene stays as it is for the next one.
+        phone.touch_move(0, {1.0f, 1.0f});
+        sim.step();
+        phone.touch_up(0, {1.0f, 1.0f});
+        sim.step();
+      }
+      EXPECT_GT(over_floor, 0) << "some of the controls stand over the floor, where a tap puts a cone";
+      EXPECT_TRUE(phone.component<ReferencePointManager>("AR Session Origin").referencePoints.empty());
+    }
+}
+
+namespace {
+
+// The first and last columns in which two pictures of the same size differ (first > last when
+// they do not).
+std::pair<int, int> changed_columns(const Texture& a, const Texture& b) {
+  int first = a.width, last = -1;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+      if (std::equal(a.bgra.begin() + i, a.bgra.begin() + i + 3, b.bgra.begin() + i)) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  return {first, last};
+}
+
+}  // namespace
+
+// The labels on the floor, seen from where the phone starts: the flag's (shown once the flag has
+// been slid or the floor tapped) and the area's size, each clear of the screen's sides, on the
+// narrowest phone and the widest screen. Where a label's pixels are is where the picture changes
+// when it is hidden.
+TEST(FloorSceneLabels, TheFlagsLabelAndTheAreasSizeReadInFull) {
+  const struct {
+    int width, height;
+  } screens[] = {{720, 1280}, {1080, 2340}, {2340, 1080}};
+  for (const char* scene : {"1", "flooringdetection200x1200", "flooringdetection600x600", "flooringdetection800x800"})
+    for (const auto& size : screens) {
+      const std::string at = std::string(scene) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+      SCOPED_TRACE(at);
+      Sim sim;
+      Sim::Phone& phone = sim.add_phone();
+      App& app = phone.app();
+      app.screen().set_portrait_size(std::min(size.width, size.height), std::max(size.width, size.height));
+      if (size.width > size.height) app.screen().set_orientation(Orientation::landscape_left);
+      app.set_renderer(make_offscreen_renderer());
+      phone.open_scene(scene);
+      sim.step();
+      sim.step_seconds(1.5);
+      std::vector<std::string> labels{"Flag/Label"};
+      if (std::string(scene) != "1") labels.push_back("Placement Indicator/Visual/Size");
+      for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        const auto picture = [&](bool shown) {
+          phone.node(label).set_active(shown);
+          sim.step();
+          Texture p;
+          app.renderer().read_screen(app, p);
+          return p;
+        };
+        const Texture with = picture(true), without = picture(false);
+        const auto [first, last] = changed_columns(with, without);
+        ASSERT_LE(first, last) << "the label shows";
+        const int margin = with.width / 50;
+        EXPECT_GE(first, margin) << "clear of the left side";
+        EXPECT_LE(last, with.width - 1 - margin) << "clear of the right side";
+      }
+    }
 }

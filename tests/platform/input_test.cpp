@@ -117,6 +117,35 @@ TEST(Input, TypingAndKeysArriveInOrderWithTheNextFrame) {
   EXPECT_TRUE(in.text_edits().empty());
 }
 
+TEST(Input, ThePointersDownOrUpKeepsItsPlaceAmongTheFramesTyping) {
+  Input in;
+  in.type_text("ab");
+  in.finger_down(1, {5, 5});
+  in.type_text("c");  // another finger's press is a place of its own too
+  in.finger_down(0, {1, 1});
+  in.type_text("d");
+  in.press_key(EditKey::enter);
+  in.finger_up(0, {1, 1});
+  in.type_text("e");
+  in.begin_frame();
+  ASSERT_EQ(in.text_edits().size(), 5u);
+  EXPECT_EQ(in.text_edits()[0].text, "ab");
+  EXPECT_EQ(in.text_edits()[1].text, "c") << "text on either side of a press is not merged";
+  EXPECT_TRUE(in.pointer_down());
+  EXPECT_EQ(in.edits_before_pointer(), 2u) << "the pointer went down after \"ab\" and \"c\"";
+  in.begin_frame();
+  EXPECT_TRUE(in.pointer_up()) << "the lift waits for the next frame";
+  EXPECT_TRUE(in.text_edits().empty());
+  EXPECT_EQ(in.edits_before_pointer(), 0u) << "a lift held back comes before this frame's typing";
+  in.type_text("f");
+  in.finger_move(0, {2, 2});
+  in.type_text("g");
+  in.begin_frame();
+  ASSERT_EQ(in.text_edits().size(), 1u) << "a move is no press: the text stays one edit";
+  EXPECT_EQ(in.text_edits()[0].text, "fg");
+  EXPECT_EQ(in.edits_before_pointer(), 1u) << "without a down or up, all of the frame's typing comes first";
+}
+
 class FocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -175,4 +204,36 @@ TEST_F(FocusTest, TheFieldTakesTheFocusAgainAndFocusFromCodeIsTheSameFocus) {
   sim.step();
   EXPECT_EQ(field().text(), "B");
   EXPECT_EQ(said(), (std::vector<std::string>{"Say end edit", "Say Bo", "Say end edit", "Say B"}));
+}
+
+// What was typed before a press elsewhere in the same frame is in the field when the press ends
+// its edit; what was typed after it goes nowhere.
+TEST_F(FocusTest, TypingThenAPressElsewhereInOneFrameKeepsTheTyping) {
+  Input& input = phone.app().input();
+  input.type_text("Ann");
+  phone.touch_down(0, phone.widget_centre("Canvas/Panel/Submit"));
+  input.type_text("x");
+  sim.step();
+  EXPECT_EQ(field().text(), "Ann");
+  EXPECT_EQ(phone.app().ui().focused(), nullptr);
+  phone.touch_up(0, phone.widget_centre("Canvas/Panel/Submit"));
+  sim.step();
+  EXPECT_EQ(said(), (std::vector<std::string>{"Say Ann", "Say end edit"})) << "typed, then the edit ends";
+  EXPECT_TRUE(phone.logged("Hit"));
+}
+
+// A lift that focuses the field takes the typing that follows it in its frame.
+TEST_F(FocusTest, TypingAfterTheLiftThatFocusesTheFieldReachesIt) {
+  Input& input = phone.app().input();
+  input.press_key(EditKey::enter);
+  sim.step();
+  const Vec2 at = phone.widget_centre("Canvas/Panel/Name");
+  phone.touch_down(0, at);
+  sim.step();
+  input.type_text("lost");
+  phone.touch_up(0, at);
+  input.type_text("Bo");
+  sim.step();
+  EXPECT_EQ(phone.app().ui().focused(), &field());
+  EXPECT_EQ(field().text(), "Bo") << "what came before the lift had no field to go to";
 }

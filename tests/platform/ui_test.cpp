@@ -153,6 +153,66 @@ TEST_F(UiTest, ThePointerIsOverTheUiWhereAGraphicStopsIt) {
   EXPECT_TRUE(phone.app().ui().pointer_over_ui());
 }
 
+namespace {
+// Whether the UI took each touch of this frame (1) or not (0), the fingers in order.
+std::vector<int> taken(App& app) {
+  std::vector<int> out;
+  for (const Touch& t : app.input().touches()) out.push_back(app.ui().took(t) ? 1 : 0);
+  return out;
+}
+}  // namespace
+
+TEST_F(UiTest, TheUiTakesATouchThatLandsOnItForAsLongAsItLasts) {
+  App& app = phone.app();
+  phone.node("Canvas/Background").set_active(false);
+  const Vec2 button = phone.widget_centre("Canvas/Panel/Button"), sky{540, 2000};
+  phone.touch_down(0, button);
+  phone.touch_down(1, sky);
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{1, 0})) << "the pointer on the button, finger 1 on nothing";
+  phone.touch_move(0, sky);
+  phone.touch_move(1, button);
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{1, 0})) << "where a touch landed decides, not where it is";
+  phone.touch_up(0, sky);
+  phone.touch_up(1, button);
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{1, 0})) << "up to the frame it ends";
+  phone.touch_down(0, sky);
+  phone.touch_down(1, phone.widget_centre("Canvas/Panel/Toggle"));
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{0, 1})) << "a new touch is decided anew; any finger on a widget is the UI's";
+  phone.touch_up(0, sky);
+  phone.touch_up(1, sky);
+  sim.step();
+  phone.node("Canvas/Background").set_active(true);
+  phone.touch_down(0, sky);
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{1})) << "a graphic without a widget stops the press too";
+}
+
+TEST_F(UiTest, AWidgetThatPassesItsPressesOnWorksThePointerAndLeavesTheTouchToTheWorld) {
+  App& app = phone.app();
+  auto& pad = phone.component<Selectable>("Canvas/Panel/Pad");
+  pad.set_pass_through(true);
+  const Vec2 at = phone.widget_centre("Canvas/Panel/Pad");
+  phone.touch_down(0, at);
+  phone.touch_down(1, at);
+  sim.step();
+  EXPECT_EQ(app.ui().pressed(), &pad);
+  EXPECT_EQ(taken(app), (std::vector<int>{0, 0}));
+  phone.touch_move(0, at + Vec2(10, 0));
+  sim.step();
+  EXPECT_TRUE(phone.logged("Hit")) << "it is dragged as before";
+  phone.touch_up(0, at);
+  phone.touch_up(1, at);
+  sim.step();
+  pad.set_pass_through(false);
+  phone.touch_down(0, at);
+  sim.step();
+  EXPECT_EQ(taken(app), (std::vector<int>{1}));
+}
+
 TEST_F(UiTest, ReleasingOffTheButtonDoesNotClick) {
   sim.drag(phone, phone.widget_centre("Canvas/Panel/Button"), {20, 2000}, 3);
   EXPECT_EQ(phone.lines(), (std::vector<std::string>{"Say down", "Say up"}));

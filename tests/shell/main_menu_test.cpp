@@ -1,7 +1,8 @@
 // The shipped main menu: its tabs in both copies with the language index 0 and 1 (header, sprites,
 // pages, panels), the layout chosen on its settings page, which a second process (the same data
-// folder, a real store file) shows in the next scenario scene it opens, and the feedback mail's
-// subject in the language chosen.
+// folder, a real store file) shows in the next scenario scene it opens, the feedback mail's subject
+// in the language chosen, and the feedback form, which sends what was typed also when Send or Return
+// comes in the same frame as the typing.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/screen.h"
+#include "platform/services/url_opener.h"
 #include "platform/sim/sim.h"
 #include "platform/services/url_opener.h"
 #include "platform/sim/temp_folder.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 #include "shell/UIScript.h"
 
 using namespace platform;
@@ -143,4 +147,42 @@ TEST(MenuFeedback, TheMailGoesWithTheSubjectShownInTheLanguageChosen) {
   sim.step();
   EXPECT_EQ(phone.component<Text>(form + "Subject/Value").text(), "Rückmeldung zu Rescue AR") << "at once";
   EXPECT_EQ(sent(), "mailto:feedback@example.org?subject=R%C3%BCckmeldung%20zu%20Rescue%20AR&body=");
+}
+
+TEST(FeedbackForm, SendsWhatWasTypedWhenSendOrReturnComesInTheSameFrame) {
+  const struct {
+    const char* label;
+    bool enter;       // Return after the typing, in its frame
+    bool press_send;  // the finger goes down on Send in that frame too
+  } cases[] = {{"typing, Send", false, true}, {"typing, Return, Send", true, true}, {"typing, Return", true, false}};
+  for (const auto& c : cases)
+    for (const std::string copy : {"Canvas/Portrait/", "Canvas/Landscape/"}) {
+      SCOPED_TRACE(std::string(c.label) + " in " + copy);
+      Sim sim;
+      auto& phone = sim.add_phone();
+      App& app = phone.app();
+      const bool landscape = copy == "Canvas/Landscape/";
+      if (landscape) app.screen().set_orientation(Orientation::landscape_left);
+      phone.open_scene("MainMenuScene");
+      sim.step(2);
+      ASSERT_TRUE(phone.node(copy.substr(0, copy.size() - 1)).active_in_hierarchy());
+      sim.tap_widget(phone, copy + "TabBar/Setting/Icon");
+      const std::string form = copy + "Settings/Feedback/";
+      sim.tap_widget(phone, form + "Body");
+      ASSERT_NE(app.ui().focused(), nullptr);
+      phone.type_text("Hi there");
+      if (c.enter) app.input().press_key(EditKey::enter);
+      const Vec2 send = phone.widget_centre(form + "Send");
+      if (c.press_send) phone.touch_down(0, send);
+      sim.step();
+      EXPECT_EQ(app.ui().focused(), nullptr) << "the edit has ended";
+      if (c.press_send)
+        phone.touch_up(0, send);
+      else
+        sim.tap(phone, send);
+      sim.step();
+      const auto& opened = UrlOpener::of(app).opened();
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_TRUE(opened.back().ends_with("&body=Hi%20there")) << opened.back();
+    }
 }

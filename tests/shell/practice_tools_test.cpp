@@ -1,7 +1,7 @@
 // The practice tools of scene "1", pressed through their widgets in the copy shown: the hint that
-// shows once and gives way to Clear the floor, which removes the cones put down; Remove the flag,
-// which goes with it; and the three exercises, of which the one chosen stays. The flag's label is in
-// the language chosen and, shown, reads in full at the phone sizes, held either way.
+// shows once and gives way to Clear the floor, which removes the cones and pins put down; Remove the
+// flag, which goes with it; and the three exercises, of which the one chosen stays. The flag's label
+// is in the language chosen and, shown, reads in full at the phone sizes, held either way.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "i18n/GameMultiLang.h"
 #include "placement/PlacementObject.h"
+#include "platform/ar/ar_session.h"
 #include "platform/core/scene.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/world_text.h"
@@ -59,16 +60,23 @@ TEST_F(PracticeTools, TheHintShowsForFiveSecondsThenGivesWayToClearTheFloorForGo
   EXPECT_FALSE(exists("ShowHint")) << "the hint is shown once: its button is tagged \"of\"";
 }
 
-TEST_F(PracticeTools, ClearTheFloorRemovesEveryConePutDown) {
+TEST_F(PracticeTools, ClearTheFloorRemovesEveryConeAndPinPutDown) {
   sim.tap_widget(phone, copy + "ShowHint");
   sim.step_seconds(5.5);
+  ASSERT_EQ(roots_named("TrafficCone"), 0) << "the press on the hint's button put nothing down";
   for (const Vec2 point : {Vec2{500.0f, 1100.0f}, Vec2{700.0f, 1000.0f}}) sim.tap(phone, point);
   sim.step();
-  ASSERT_GE(roots_named("TrafficCone"), 2);
+  ASSERT_EQ(roots_named("TrafficCone"), 2);
+  ASSERT_EQ(app.ar().anchors().size(), 2u);
   sim.tap_widget(phone, copy + "ClearFloor");
   sim.step();
   EXPECT_EQ(roots_named("TrafficCone"), 0);
+  for (const auto& root : app.scenes().current().roots()) EXPECT_NE(root->name().rfind("Anchor ", 0), 0u) << root->name();
+  EXPECT_TRUE(app.ar().anchors().empty()) << "the session lets go of the anchors whose pins went";
   EXPECT_EQ(roots_named("Flag"), 1) << "the flag is not put down by a tap";
+  sim.tap(phone, {600.0f, 1050.0f});
+  EXPECT_EQ(roots_named("TrafficCone"), 1) << "the floor takes cones again";
+  EXPECT_EQ(app.ar().anchors().size(), 1u);
 }
 
 TEST_F(PracticeTools, RemoveTheFlagTakesItAwayAndItselfInBothCopies) {

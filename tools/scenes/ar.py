@@ -65,8 +65,9 @@ def outline(visual, width, depth, label):
             ("Left", (-width / 2, 0.005, 0), (0.05, 0.01, depth)),
             ("Right", (width / 2, 0.005, 0), (0.05, 0.01, depth))):
         flat(visual, f"Edge{name}", centre, size, 0, OUTLINE)
-    # Lying on the floor (turned down about x), it reads upright to a phone on the near side.
-    visual.child("Size", position=(0, 0.02, 0.5), rotation=(-90, 0, 0)).add(
+    # Lying on the floor (turned down about x), it reads upright to a phone on the near side, clear
+    # of the flag's foot.
+    visual.child("Size", position=(0, 0.02, 0.6), rotation=(-90, 0, 0)).add(
         "WorldText", {"text": label, "fontSize": 0.14, "color": OUTLINE})
 
 

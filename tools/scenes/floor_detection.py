@@ -2,8 +2,8 @@
 phone scans the floor, the indicator shows the area the scene is about on it, a tap on the floor
 puts a cone there and anchors the spot, and a drag slides the flag over the floor.
 
-Tap-to-place and tap-to-anchor take every touch that lands on the floor, also one that presses a
-button or starts a drag: that is why they live here and not on the scenario screens."""
+Tap-to-place and tap-to-anchor take every touch that lands on the floor, also one that starts a
+drag; a touch that a button or card takes stays with it."""
 
 import ar
 import language
@@ -25,16 +25,18 @@ def flag(scene, label):
             ("Pole", "cylinder", (0, 0.3, 0), (0.025, 0.6, 0.025), [0.9, 0.9, 0.88]),
             ("Cloth", "box", (0.13, 0.52, 0), (0.24, 0.15, 0.01), [0.95, 0.2, 0.12])):
         node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
-    # Over the cloth, towards the ring: centred over the pole, a label as long as "Hier beginnen" ran
-    # off the left edge of a phone held in portrait.
+    # Over the cloth, towards the ring: centred over the pole, a label as long as "Hier beginnen" or
+    # "200 × 1200 cm" ran off the screen's left edge on the narrowest phones (19.5 : 9) from where the
+    # phone starts.
     node.child("Label", position=(0.16, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
     return node
 
 
 def screen(copy, layout, title, info):
     # First in the copy, so under everything else: the drag that slides the flag works anywhere on
-    # the picture that no button or card takes.
-    box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", events={
+    # the picture that no button or card takes. It passes its presses on: a tap on the picture is
+    # a tap on the floor behind it, for tap-to-place and tap-to-anchor.
+    box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", {"passThrough": True}, events={
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
     top_bar(copy, layout, key=title)
