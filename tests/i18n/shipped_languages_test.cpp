@@ -35,7 +35,7 @@ const char* const kSceneKeys[] = {
     "button.water", "button.extinguisher", "button.intact", "button.front", "button.side", "button.roof",
     "button.crash", "scenario.crash.play", "button.spray", "hint.single.place", "hint.double.place", "hint.wall.place",
     "hint.house.place", "hint.single.reset", "hint.double.reset", "hint.wall.reset", "hint.house.reset",
-    "hint.car.next", "hint.car.crash", "hint.car.done", "hint.house.human", "hint.house.next", "hint.house.water",
+    "hint.car.next", "hint.car.crash", "hint.car.done", "hint.car.done.landscape", "hint.house.human", "hint.house.next", "hint.house.water",
     "hint.house.extinguisher", "hint.house.done",
     // floor detection, remote assistance, the free views
     "floor200x1200.title", "floor200x1200.info", "floor600x600.title", "floor600x600.info", "floor800x800.title",
