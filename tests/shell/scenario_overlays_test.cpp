@@ -1,9 +1,9 @@
 // The shipped screens' overlays and bars at the phone sizes, with and without a notch, pressed and
 // measured as a trainee meets them: the dimmed backdrops and the bars' backgrounds reach the
 // screen's edges, the strips outside the safe area included, while what they hold stays in it; the
-// top bar takes its presses while the instruction cards are up; in landscape the place card leaves
-// the ring it tells the trainee to aim at in sight, the side columns leave the model half the
-// screen's width, and the closing hint says where the crash card is in the copy that shows it.
+// top bar takes its presses while the instruction cards are up; the place card leaves the ring it
+// tells the trainee to aim at in sight; in landscape the side columns leave the model half the
+// screen's width; and the closing hint says where the crash card is in the copy that shows it.
 
 #include <gtest/gtest.h>
 
@@ -157,11 +157,6 @@ TEST_P(Overlays, TheTopBarTakesItsPressesWhileTheInstructionCardsAreUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, Overlays, ::testing::ValuesIn(kPhones), [](const auto& info) {
-  std::string name = info.param.size;
-  std::replace(name.begin(), name.end(), ' ', '_');
-  return "at_" + name;
-});
 
 // The landscape phone of the issue, with and without the notch at its side.
 const Phone kLandscapes[] = {{"2340x1080", 2340, 1080, false}, {"2340x1080 notch", 2340, 1080, true}};
@@ -180,7 +175,7 @@ Rect ring_on_screen(View& s) {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-TEST_P(Landscape, ThePlaceCardLeavesTheRingInSight) {
+TEST_P(Overlays, ThePlaceCardLeavesTheRingInSight) {
   for (const char* scene : kScenarios) {
     View s(scene, GetParam());
     s.sim.step_seconds(5.2);
@@ -263,6 +258,12 @@ TEST(ClosingHint, SaysWhereTheCrashCardIsInEachCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, Landscape, ::testing::ValuesIn(kLandscapes), [](const auto& info) {
   return info.param.notch ? std::string("with_a_notch") : std::string("without_a_notch");
+});
+
+INSTANTIATE_TEST_SUITE_P(Phones, Overlays, ::testing::ValuesIn(kPhones), [](const auto& info) {
+  std::string name = info.param.size;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return "at_" + name;
 });
 
 }  // namespace

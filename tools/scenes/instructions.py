@@ -38,15 +38,18 @@ GREEN = [0.2, 0.75, 0.3, 1]
 
 
 def card_rect(layout):
-    """The card's place: low on the screen in portrait, so that the indicator in the picture's middle
-    stays in sight above it (also on a 16:9 phone), and along the bottom in landscape, under the hint
-    to move the phone: low enough there that the ring at the screen's centre, which the place card
-    tells the trainee to aim, stays in sight above it."""
-    return layout.pick(rect("bottom", (0, 60), (1000, 860)), rect("bottom", (0, 30), (2000, 400)))
+    """The card's place: low on the screen in portrait and along the bottom in landscape, under the
+    hint to move the phone, so that the ring at the screen's centre, which the place card tells the
+    trainee to aim, stays in sight above it (also on a 16:9 phone with a notch)."""
+    return layout.pick(rect("bottom", (0, 30), (1000, 690)), rect("bottom", (0, 30), (2000, 400)))
 
 
 def picture_rect(layout):
-    return layout.pick(rect("top", (0, -30), (520, 300)), rect("left", (40, 0), (440, 340)))
+    return layout.pick(rect("top", (0, -20), (520, 300)), rect("left", (40, 0), (440, 340)))
+
+
+# The picture's drawings are made 440 x 300; the portrait card shows them at this scale.
+PICTURE_SCALE = {"Portrait": 0.7, "Landscape": 1}
 
 
 def overlay(copy, name, active):
@@ -62,7 +65,9 @@ def card(parent, name, layout, title_key, body_key, active=True):
     node = image(parent, name, card_rect(layout), CARD, active=active)
     image(node, "Accent", rect("top_stretch", size=(0, 12)), ORANGE)
     picture = box(node, "Picture", picture_rect(layout))
-    words = layout.pick(((40, -350), (920, 80), (40, -440), (920, 250)),
+    if PICTURE_SCALE[layout.name] != 1:
+        picture.scale = [PICTURE_SCALE[layout.name]] * 2 + [1]
+    words = layout.pick(((40, -235), (920, 70), (40, -310), (920, 230)),
                         ((520, -30), (1020, 90), (520, -120), (1020, 260)))
     (tx, ty), (tw, th), (bx, by), (bw, bh) = words
     text(node, "Title", rect=rect("top_left", (tx, ty), (tw, th), pivot=(0, 1)), size=layout.pick(46, 48),
@@ -75,7 +80,7 @@ def card(parent, name, layout, title_key, body_key, active=True):
 def buttons_rects(layout):
     """(the forward button, Start over) on a card: side by side at its foot in portrait, one over the
     other on its right in landscape."""
-    return layout.pick((rect("bottom_right", (-40, 40), (440, 120)), rect("bottom_left", (40, 40), (440, 120))),
+    return layout.pick((rect("bottom_right", (-40, 30), (440, 110)), rect("bottom_left", (40, 30), (440, 110))),
                        (rect("top_right", (-40, -50), (380, 130)), rect("bottom_right", (-40, 50), (380, 130))))
 
 
