@@ -36,8 +36,8 @@ const char* const kSceneKeys[] = {
     "button.water", "button.extinguisher", "button.intact", "button.front", "button.side", "button.roof",
     "button.crash", "scenario.crash.play", "button.spray", "hint.single.place", "hint.double.place", "hint.wall.place",
     "hint.house.place", "hint.single.reset", "hint.double.reset", "hint.wall.reset", "hint.house.reset",
-    "hint.car.next", "hint.car.crash", "hint.car.done", "hint.house.human", "hint.house.next", "hint.house.water",
-    "hint.house.extinguisher", "hint.house.done", "hint.house.fireout",
+    "hint.car.next", "hint.car.crash", "hint.car.done", "hint.car.done.landscape", "hint.house.human",
+    "hint.house.next", "hint.house.water", "hint.house.extinguisher", "hint.house.done", "hint.house.fireout",
     // what the app writes itself: the findings' count, the feedback mail's subject, the practice flag
     "findings.ticked", "settings.feedback.subject.text", "practice.flag",
     // floor detection, remote assistance, the free views

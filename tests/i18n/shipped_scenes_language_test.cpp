@@ -48,10 +48,11 @@ GameMultiLang::Table language_file(const std::string& code) {
   return table;
 }
 
-// Texts of the main menu's portrait copy and their keys: two loads of the home page and a tab.
+// Texts of the main menu's portrait copy and their keys: a load of the home page, one of the More
+// page and a tab.
 const std::pair<const char*, const char*> kMenuTexts[] = {
     {"Canvas/Portrait/Scenes/carcrash/Label", "menu.load.carcrash"},
-    {"Canvas/Portrait/Scenes/intro/Label", "menu.load.intro"},
+    {"Canvas/Portrait/More/Loads/intro/Label", "menu.load.intro"},
     {"Canvas/Portrait/TabBar/Setting/Label", "menu.tab.setting"},
 };
 

@@ -8,12 +8,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/services/screen.h"
-#include "platform/services/url_opener.h"
 #include "platform/sim/sim.h"
 #include "platform/services/url_opener.h"
 #include "platform/sim/temp_folder.h"
@@ -185,4 +185,67 @@ TEST(FeedbackForm, SendsWhatWasTypedWhenSendOrReturnComesInTheSameFrame) {
       ASSERT_EQ(opened.size(), 1u);
       EXPECT_TRUE(opened.back().ends_with("&body=Hi%20there")) << opened.back();
     }
+}
+
+// The home page holds what a trainee picks, the scenarios and the practice floors; the loads that
+// are there for trainers and testing stand in a section of their own on the More page. Every load
+// is a tap on its tab and a tap on its card away, in either copy, also on a short phone with a notch
+// (720 x 1280 held either way), where a page that does not fit would hide its last cards under the
+// tab bar.
+struct MenuLoad {
+  const char* tab;
+  const char* card;  // under the copy
+  const char* scene;
+};
+
+const MenuLoad kLoads[] = {
+    {"House", "Scenes/carcrash", "carcrash_single"},
+    {"House", "Scenes/carcrashdouble", "carcrash_double"},
+    {"House", "Scenes/wallcarcrash", "wall"},
+    {"House", "Scenes/housedetection", "housedetection"},
+    {"House", "Scenes/RestartGame1", "flooringdetection200x1200"},
+    {"House", "Scenes/RestartGame2", "flooringdetection600x600"},
+    {"House", "Scenes/RestartGame3", "flooringdetection800x800"},
+    {"House", "Scenes/RestartGame5", "1"},
+    {"More", "More/Loads/RestartGame", "housedetection"},
+    {"More", "More/Loads/RestartGame4", "flooringdetection800x800"},
+    {"More", "More/Loads/newscene", "newscene"},
+    {"More", "More/Loads/intro", "intro"},
+    {"More", "More/Loads/MainMenu", "MainMenuScene"},
+};
+
+TEST(MenuLoads, TheHomePageHoldsWhatATraineePicksAndTheOtherLoadsAreOnTheMorePage) {
+  for (const char* copy : {"Portrait", "Landscape"}) {
+    const std::string at = std::string("Canvas/") + copy + "/";
+    {
+      Sim sim;
+      auto& phone = sim.add_phone();
+      phone.open_scene("MainMenuScene");
+      sim.step();
+      std::set<std::string> home, expected;
+      for (const auto& child : phone.node(at + "Scenes").children())
+        if (child->get_component<Selectable>()) home.insert("Scenes/" + child->name());
+      for (const MenuLoad& load : kLoads)
+        if (std::string(load.tab) == "House") expected.insert(load.card);
+      EXPECT_EQ(home, expected) << copy;
+    }
+    for (const MenuLoad& load : kLoads) {
+      Sim sim;
+      auto& phone = sim.add_phone();
+      Screen& screen = phone.app().screen();
+      screen.set_portrait_size(720, 1280);
+      screen.set_safe_area_insets(kNotchInsets);
+      if (std::string(copy) == "Landscape") screen.set_orientation(Orientation::landscape_left);
+      phone.open_scene("MainMenuScene");
+      sim.step();
+      ASSERT_TRUE(phone.node(at.substr(0, at.size() - 1)).active_self()) << copy;
+      sim.tap_widget(phone, at + "TabBar/" + load.tab + "/Icon");
+      ASSERT_TRUE(phone.node(at + (std::string(load.tab) == "House" ? "Scenes" : "More")).active_self());
+      sim.tap_widget(phone, at + load.card);
+      sim.step();
+      EXPECT_EQ(phone.scene_name(), load.scene) << copy << " " << load.card;
+      // The menu opened again shows its home page, not the More page the tap came from.
+      if (std::string(load.scene) == "MainMenuScene") EXPECT_FALSE(phone.node(at + "More").active_self());
+    }
+  }
 }

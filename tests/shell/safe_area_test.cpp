@@ -1,11 +1,13 @@
 // Fitting panels into the safe area: the one-time fit of safearea, the detector and its panels
-// (refitted while enabled, and when enabled again), and the canvas helpers, of which only the first polls the screen
-// and the next takes over when it goes; a canvas without an area keeps its anchors.
+// (refitted while enabled, and when enabled again), and the canvas helpers, of which only the first
+// polls the screen and the next takes over when it goes; a canvas without an area keeps its anchors;
+// and a background drawn edge to edge past the safe area where its panel meets it.
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/rect_transform.h"
 #include "shell/CanvasHelper.h"
+#include "shell/EdgeToEdge.h"
 #include "shell/SafeAreaDetection.h"
 #include "shell/SafeAreaPanel.h"
 #include "shell/safearea.h"
@@ -176,4 +178,57 @@ TEST_F(Helpers, WithoutASafeAreaChildOrWithoutAnAreaNothingIsFitted) {
   EXPECT_EQ(folded.anchor_min, Vec2(0.2f, 0.2f)) << "the last good anchors, no NaN";
   EXPECT_EQ(folded.anchor_max, Vec2(0.8f, 0.8f));
   EXPECT_EQ(failures(), 0);
+}
+
+// A background drawn edge to edge: where its parent lies on the safe area's edge it reaches on to
+// the screen's, elsewhere it keeps to its parent; it follows a change of the notch on the next
+// frame, takes the colour of the image it is given, and keeps its anchors under a parent without
+// an area.
+struct EdgeToEdgeFill : ShellTest {
+  void SetUp() override {
+    const std::string background = R"({"name": "Background", "components": [{"type": "RectTransform"},
+        {"type": "Image"}, {"type": "EdgeToEdge"}]})";
+    open(R"({"name": "Detector", "components": [{"type": "SafeAreaDetection"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Copy", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [0, 0]}}, {"type": "SafeAreaPanel"}], "children": [
+          {"name": "Bar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1],
+            "pivot": [0.5, 1], "sizeDelta": [0, 200]}}, {"type": "Image", "fields": {"color": [0.2, 0.3, 0.4, 0.5]}}],
+            "children": [{"name": "Background", "components": [{"type": "RectTransform"}, {"type": "Image"},
+              {"type": "EdgeToEdge", "fields": {"colourFrom": "Canvas/Copy/Bar"}}]}]},
+          {"name": "Card", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [400, 300]}}],
+            "children": [)" + background + R"(]},
+          {"name": "Gone", "scale": [0, 0, 0], "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
+            "anchorMax": [1, 1], "sizeDelta": [0, 0]}}], "children": [)" + background + "]}]}]}");
+  }
+  Rect rect(const std::string& path) { return ui_layout(phone.node(path)).screen_rect(); }
+};
+
+TEST_F(EdgeToEdgeFill, ReachesTheScreensEdgesWhereItsParentMeetsTheSafeAreas) {
+  phone.app().screen().set_safe_area_insets(kNotchInsets);
+  sim.step();
+  const Rect bar = rect("Canvas/Copy/Bar"), behind = rect("Canvas/Copy/Bar/Background");
+  EXPECT_NEAR(bar.y + bar.height, 2210.0f, 0.5f) << "the bar stays in the safe area";
+  EXPECT_NEAR(behind.y + behind.height, 2340.0f, 0.5f) << "its background reaches the top edge";
+  EXPECT_NEAR(behind.y, bar.y, 0.5f) << "and keeps to the bar below";
+  EXPECT_NEAR(behind.x, 0.0f, 0.5f);
+  EXPECT_NEAR(behind.width, 1080.0f, 0.5f);
+  const Rect card = rect("Canvas/Copy/Card"), under_card = rect("Canvas/Copy/Card/Background");
+  EXPECT_EQ(under_card, card) << "a panel on no edge keeps its background to itself";
+  const Color c = get<Image>("Canvas/Copy/Bar/Background").color();
+  EXPECT_EQ(c.r, 0.2f);
+  EXPECT_EQ(c.a, 0.5f) << "the bar's colour";
+  const RectTransform& hidden = get<RectTransform>("Canvas/Copy/Gone/Background");
+  expect_anchors(hidden, {0.5f, 0.5f}, {0.5f, 0.5f}, "a parent without an area: the anchors stay as they are");
+
+  phone.app().screen().set_safe_area_insets({});
+  sim.step();
+  EXPECT_EQ(rect("Canvas/Copy/Bar/Background"), rect("Canvas/Copy/Bar")) << "no notch: the bar's own rectangle";
+  phone.app().screen().set_orientation(Orientation::landscape_left);
+  phone.app().screen().set_safe_area_insets(kNotchInsets);
+  sim.step();
+  const Rect turned = rect("Canvas/Copy/Bar/Background");
+  EXPECT_NEAR(turned.x, 0.0f, 0.5f) << "turned, it reaches over the notch on the left";
+  EXPECT_NEAR(turned.x + turned.width, 2340.0f, 0.5f);
+  EXPECT_GT(rect("Canvas/Copy/Bar").x, 100.0f);
 }

@@ -92,7 +92,8 @@ TEST(SceneLoads, NewsceneEndsInLandscapeWhateverTheStoredMode) {
   phone.prefs().set_int("Landscap", 1);
   phone.open_scene("MainMenuScene");
   sim.step();
-  sim.tap_widget(phone, "Canvas/Portrait/Scenes/newscene");
+  sim.tap_widget(phone, "Canvas/Portrait/TabBar/More/Icon");
+  sim.tap_widget(phone, "Canvas/Portrait/More/Loads/newscene");
   EXPECT_EQ(phone.scene_name(), "newscene");
   EXPECT_EQ(phone.app().screen().orientation(), Orientation::landscape_left);
 }
@@ -125,7 +126,8 @@ TEST(SceneLoads, ReloadingAScenarioRunsItsRestorationAgain) {
   phone.node("Canvas/Portrait/Hints/PlaceHint").set_active(true);
   sim.tap_widget(phone, "Canvas/Portrait/TopBar/Menu");
   EXPECT_EQ(phone.scene_name(), "MainMenuScene");
-  sim.tap_widget(phone, "Canvas/Portrait/Scenes/RestartGame");
+  sim.tap_widget(phone, "Canvas/Portrait/TabBar/More/Icon");
+  sim.tap_widget(phone, "Canvas/Portrait/More/Loads/RestartGame");
   EXPECT_EQ(phone.scene_name(), "housedetection");
   sim.step();
   EXPECT_FALSE(phone.node("Canvas/Portrait/Hints/PlaceHint").active_self());

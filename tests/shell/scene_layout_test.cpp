@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "remote/ToggleButton.h"
+#include "shell/EdgeToEdge.h"
 #include "shell/UIScript.h"
 
 using namespace platform;
@@ -120,7 +121,13 @@ bool overlap(const Rect& a, const Rect& b) {
   return w > 0.5f && h > 0.5f;
 }
 
-bool related(const Node& a, const Node& b) {
+// A background drawn edge to edge is its parent's own surface: what the parent holds stands on it.
+const Node& surface_of(const Node& n) {
+  return n.get_component<EdgeToEdge>() && n.parent() ? *n.parent() : n;
+}
+
+bool related(const Node& a, const Node& b_) {
+  const Node& b = surface_of(b_);
   for (const Node* n = &a; n; n = n->parent())
     if (n == &b) return true;
   for (const Node* n = &b; n; n = n->parent())
@@ -190,13 +197,18 @@ TEST(SceneLayout, EveryCopyKeepsItsWidgetsOnTheScreenAndItsButtonsClear) {
             };
             const Node& copy_node = phone.node(std::string("Canvas/") + copy);
             const auto in_copy = [&](const Node& node) { return related(node, copy_node); };
+            // The top bar comes last in a scenario copy, over the overlays (the instruction cards):
+            // their buttons are held clear of it too.
+            const Node* bar = copy_node.children().empty() ? nullptr : copy_node.children().back().get();
+            if (bar && bar->name() != "TopBar") bar = nullptr;
+            const auto over_all = [&](const Node& node) { return bar && under(node, bar); };
             for (const Node* button : buttons) {
               if (whole_screen(ui_layout(*button).screen_rect())) continue;
               for (const Node* n : shown) {
                 const Rect r = ui_layout(*n).screen_rect();
                 if (related(*button, *n) || whole_screen(r) || one_at_a_time(*button, *n)) continue;
                 const Node* over = overlay(*n);
-                if (over != overlay(*button) && (over || in_copy(*n))) continue;
+                if (over != overlay(*button) && (over || in_copy(*n)) && !over_all(*n)) continue;
                 if (over && over == overlay(*button) && take_turns(*button, *n, *over)) continue;
                 EXPECT_FALSE(overlap(ui_layout(*button).screen_rect(), r))
                     << at << ": " << n->path() << " overlaps " << button->path();

@@ -25,7 +25,8 @@ import ar
 import language
 from blocks import Scene, path, ref
 from skeleton import SHARED_VIEW_LAYER, canvas, managers as scene_managers, prefs_manager, scene_management
-from ui import BAR, CARD, FILL, INK, SLATE, WHITE, box, button, copies, image, rect, text, top_bar
+from ui import (BAR, CARD, CLEAR, FILL, INK, SLATE, WHITE, box, button, copies, edge_to_edge, image, rect, text,
+                top_bar)
 
 AGORA = "Managers/CastScreens"
 CONTROLLER = "GameManager"
@@ -103,7 +104,9 @@ def cast_button(copy, layout):
 
 def cast_menu(copy, layout):
     menu = overlay(copy, "CastMenu")
-    backdrop = image(menu, "Backdrop", FILL, BAR)
+    # Its shade drawn edge to edge, over the strips outside the safe area too.
+    backdrop = image(menu, "Backdrop", FILL, CLEAR)
+    edge_to_edge(backdrop, BAR)
     card = image(backdrop, "Card", rect("center", size=layout.pick((960, 1100), (1500, 860))), CARD)
     text(card, "Title", key="cast.menu.title", rect=rect("top_stretch", (0, -40), (-80, 90)), size=56, color=INK)
     text(card, "Info", key="cast.menu.info", rect=rect("top_stretch", (0, -150), (-100, layout.pick(240, 150))), size=38,

@@ -17,7 +17,7 @@ copy's half of `checboxsetting`'s pair, and Close swaps them back.
 
 from blocks import path, ref
 from instructions import CARD
-from ui import ORANGE, SLATE, WHITE, box, button, image, rect, text, tr
+from ui import CLEAR, ORANGE, SLATE, WHITE, box, button, edge_to_edge, image, rect, text, tr
 
 TOOLS = "Tools"
 EFFECTS = "EffectsPanel"
@@ -138,7 +138,9 @@ def screen(copy, layout, s):
     button(tools, "Effects", rect=rect("top_stretch", (0, -130), (0, 100)), color=SLATE, size=34, key="tools.effects",
            on_click=[(*switch, "change_ui1") for switch in switches])
 
-    shown = image(copy, EFFECTS, rect("stretch"), BACKDROP, active=False)
+    # Its shade drawn edge to edge, over the strips outside the safe area too.
+    shown = image(copy, EFFECTS, rect("stretch"), CLEAR, active=False)
+    edge_to_edge(shown, BACKDROP)
     card = image(shown, "Card", layout.pick(rect("center", (0, 0), (960, 700)), rect("bottom", (0, 30), (1400, 500))),
                  CARD)
     image(card, "Accent", rect("top_stretch", size=(0, 12)), ORANGE)

@@ -17,7 +17,7 @@ the Water step, shows a card for five seconds and then the hazards it names in t
 """
 
 from blocks import bind, path
-from ui import INK, ORANGE, SLATE, WHITE, box, button, image, rect, text
+from ui import CLEAR, INK, ORANGE, SLATE, WHITE, box, button, edge_to_edge, image, rect, text
 
 INSTRUCTIONS = "Managers/Instructions"
 HOUSE_INSTRUCTION = "Managers/HouseInstruction"
@@ -39,19 +39,26 @@ GREEN = [0.2, 0.75, 0.3, 1]
 
 
 def card_rect(layout):
-    """The card's place: low on the screen in portrait, so that the indicator in the picture's middle
-    stays in sight above it (also on a 16:9 phone), and along the bottom in landscape, under the hint
-    to move the phone."""
-    return layout.pick(rect("bottom", (0, 60), (1000, 860)), rect("bottom", (0, 40), (2000, 480)))
+    """The card's place: low on the screen in portrait and along the bottom in landscape, under the
+    hint to move the phone, so that the ring at the screen's centre, which the place card tells the
+    trainee to aim, stays in sight above it (also on a 16:9 phone with a notch)."""
+    return layout.pick(rect("bottom", (0, 30), (1000, 690)), rect("bottom", (0, 30), (2000, 400)))
 
 
 def picture_rect(layout):
-    return layout.pick(rect("top", (0, -30), (520, 300)), rect("left", (40, 0), (440, 400)))
+    return layout.pick(rect("top", (0, -20), (520, 300)), rect("left", (40, 0), (440, 340)))
+
+
+# The picture's drawings are made 440 x 300; the portrait card shows them at this scale.
+PICTURE_SCALE = {"Portrait": 0.7, "Landscape": 1}
 
 
 def overlay(copy, name, active):
-    """A backdrop over the whole copy that takes every press: what is under it waits."""
-    return image(copy, name, rect("stretch"), BACKDROP, active=active)
+    """A backdrop over the whole copy that takes every press: what is under it waits. Its dimming
+    is drawn edge to edge, over the strips outside the safe area too; its cards stay in the copy."""
+    node = image(copy, name, rect("stretch"), CLEAR, active=active)
+    edge_to_edge(node, BACKDROP)
+    return node
 
 
 def card(parent, name, layout, title_key, body_key, active=True):
@@ -59,8 +66,10 @@ def card(parent, name, layout, title_key, body_key, active=True):
     node = image(parent, name, card_rect(layout), CARD, active=active)
     image(node, "Accent", rect("top_stretch", size=(0, 12)), ORANGE)
     picture = box(node, "Picture", picture_rect(layout))
-    words = layout.pick(((40, -350), (920, 80), (40, -440), (920, 250)),
-                        ((520, -40), (1020, 90), (520, -140), (1020, 300)))
+    if PICTURE_SCALE[layout.name] != 1:
+        picture.scale = [PICTURE_SCALE[layout.name]] * 2 + [1]
+    words = layout.pick(((40, -235), (920, 70), (40, -310), (920, 230)),
+                        ((520, -30), (1020, 90), (520, -120), (1020, 260)))
     (tx, ty), (tw, th), (bx, by), (bw, bh) = words
     text(node, "Title", rect=rect("top_left", (tx, ty), (tw, th), pivot=(0, 1)), size=layout.pick(46, 48),
          align="middle_left", key=title_key)
@@ -72,8 +81,8 @@ def card(parent, name, layout, title_key, body_key, active=True):
 def buttons_rects(layout):
     """(the forward button, Start over) on a card: side by side at its foot in portrait, one over the
     other on its right in landscape."""
-    return layout.pick((rect("bottom_right", (-40, 40), (440, 120)), rect("bottom_left", (40, 40), (440, 120))),
-                       (rect("top_right", (-40, -60), (380, 150)), rect("bottom_right", (-40, 60), (380, 150))))
+    return layout.pick((rect("bottom_right", (-40, 30), (440, 110)), rect("bottom_left", (40, 30), (440, 110))),
+                       (rect("top_right", (-40, -50), (380, 130)), rect("bottom_right", (-40, 50), (380, 130))))
 
 
 def phone(parent, at, name="Phone"):

@@ -10,7 +10,7 @@ SHADE = [0.03, 0.05, 0.1, 0.55]  # dims the camera's picture behind the card
 
 
 def card(copy, layout):
-    image(copy, "Shade", FILL, SHADE)
+    image(copy, "Shade", FILL, SHADE).add("EdgeToEdge")  # over the strips outside the safe area too
     c = image(copy, "Card", rect("center", size=layout.pick((900, 900), (1400, 620))), BAR)
     image(c, "Accent", rect("top_stretch", size=(0, 18)), ORANGE)
     text(c, "Logo", rect=rect("top_stretch", (0, -90), (0, 200)), size=120, color=WHITE, key="app.name")

@@ -82,8 +82,10 @@ def controls(copy, layout, above):
         hold_button(zoom, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
                     on_press=[(MANAGER, "ScaleInOut", press)], on_release=[(MANAGER, "ScaleInOut", release)])
 
+    # In landscape as narrow as the crash card facing it (simulation.py), so that the model keeps
+    # at least half the screen's width between them.
     card = image(copy, "Height", layout.pick(rect("bottom", (0, above + 30), (960, 120)),
-                                             rect("bottom_left", (30, 520), (640, 110))), BAR)
-    text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
-         align="middle_left")
-    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)))
+                                             rect("bottom_left", (30, 520), (440, 110))), BAR)
+    text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), layout.pick((190, 0), (140, 0)),
+                                                     pivot=(0, 0.5)), size=38, align="middle_left")
+    slider(card, "Slider", layout.pick(rect("stretch", (110, 0), (-300, -30)), rect("stretch", (90, 0), (-230, -30))))

@@ -16,8 +16,8 @@ import language
 import languages_card
 from blocks import Scene, path, ref
 from skeleton import ar_camera, canvas, managers, prefs_manager, scene_management
-from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, image, rect,
-                text)
+from ui import (CARD, INK, LANDSCAPE, LAYOUTS, ORANGE, PORTRAIT, SLATE, WHITE, box, button, copies, edge_to_edge,
+                image, rect, text)
 
 MENU = "Managers/Menu"
 DESIGN = "Managers/Design"
@@ -43,28 +43,32 @@ TABS = (
     ("profile", "profile_active", "Profile", "profile_click"),
 )
 
-# The house page's sections: (title key, [(button, component of Managers/SceneManagement, handler)]).
+# The house page's sections, what a trainee picks: (title key, colour, [(button, component of
+# Managers/SceneManagement, handler)]).
 SECTIONS = (
     ("menu.section.scenarios", ORANGE, (
         ("carcrash", "scenemanagement", "carcrash"),
         ("carcrashdouble", "scenemanagement", "carcrashdouble"),
         ("wallcarcrash", "scenemanagement", "wallcarcrash"),
         ("housedetection", "scenemanagement", "housedetection"),
-        ("RestartGame", "resetscene", "RestartGame"),
     )),
     ("menu.section.practice", SLATE, (
         ("RestartGame1", "resetscene", "RestartGame1"),
         ("RestartGame2", "resetscene", "RestartGame2"),
         ("RestartGame3", "resetscene", "RestartGame3"),
-        ("RestartGame4", "resetscene", "RestartGame4"),
         ("RestartGame5", "resetscene", "RestartGame5"),
-        ("newscene", "scenemanagement", "newscene"),
-    )),
-    ("menu.section.app", SLATE, (
-        ("intro", "scenemanagement", "intro"),
-        ("MainMenu", "scenemanagement", "scenemain"),
     )),
 )
+# The loads that are there for trainers and testing, in a section of their own on the More page
+# (`More/Loads`): the house and the 8 x 8 floor by their other loads, the free view, the intro
+# and the menu itself.
+LOADS = ("menu.section.loads", (
+    ("RestartGame", "resetscene", "RestartGame"),
+    ("RestartGame4", "resetscene", "RestartGame4"),
+    ("newscene", "scenemanagement", "newscene"),
+    ("intro", "scenemanagement", "intro"),
+    ("MainMenu", "scenemanagement", "scenemain"),
+))
 
 
 def sprite(tab, colour):
@@ -111,19 +115,22 @@ def section_title(m, parent, layout, key, top):
                           key=key))
 
 
+def load_buttons(parent, layout, loads, colour, per_row, top, height, size):
+    """A card per load, `per_row` to a row from `top` down; returns the top of what comes next."""
+    for i, (name, component, handler) in enumerate(loads):
+        row, column = divmod(i, per_row)
+        button(parent, name, rect=cell(column, per_row, top + row * (height + 20), height), color=colour,
+               size=size, key=f"menu.load.{handler}", on_click=[("Managers/SceneManagement", component, handler)])
+    return top + ((len(loads) - 1) // per_row + 1) * (height + 20) + 20
+
+
 def house(m, copy, layout):
     scenes = page(copy, layout, "Scenes", active=True)
-    per_row = layout.pick(3, 6)
+    per_row = layout.pick(2, 4)
     height, top = layout.pick(150, 140), 20
     for key, colour, loads in SECTIONS:
         section_title(m, scenes, layout, key, top)
-        top += 70
-        for i, (name, component, handler) in enumerate(loads):
-            row, column = divmod(i, per_row)
-            button(scenes, name, rect=cell(column, per_row, top + row * (height + 20), height), color=colour,
-                   size=layout.pick(36, 34), key=f"menu.load.{handler}",
-                   on_click=[("Managers/SceneManagement", component, handler)])
-        top += ((len(loads) - 1) // per_row + 1) * (height + 20) + 20
+        top = load_buttons(scenes, layout, loads, colour, per_row, top + 70, height, layout.pick(36, 34))
 
 
 def switch(parent, name, on, events):
@@ -207,14 +214,14 @@ def settings(m, copy, layout):
                      (f"Managers/Feedback/{layout.name}", "darkmode_script", "email")])
 
 
-def card(m, parent, layout, name, title_key, text_key, place, opaque=False):
+def card(m, parent, layout, name, title_key, text_key, place, opaque=False, size=36):
     c = image(parent, name, place, CARD if opaque else TINT)
     colour = INK
     title = text(c, "Title", rect=rect("top_stretch", (0, -24), (-60, 64)), size=44, color=colour,
                  align="middle_left", key=title_key)
     # The opaque card keeps its top right corner for the avatar.
     inset = 170 if opaque else 0
-    body = text(c, "Text", rect=rect("stretch", (-inset / 2, -50), (-60 - inset, -140)), size=36, color=colour,
+    body = text(c, "Text", rect=rect("stretch", (-inset / 2, -50), (-60 - inset, -140)), size=size, color=colour,
                 align="upper_left", key=text_key)
     if not opaque:
         m.themed(layout, title)
@@ -223,15 +230,23 @@ def card(m, parent, layout, name, title_key, text_key, place, opaque=False):
 
 
 def more(m, copy, layout):
-    # About and Help over the Languages card in portrait; stacked left of it in landscape.
+    # About and Help side by side over the Languages card in portrait, so that the page fits a
+    # 16:9 phone with a notch; stacked left of it in landscape.
     p = page(copy, layout, "More", active=False)
-    height = layout.pick(380, 365)
+    height = layout.pick(420, 365)
     for i, (name, key) in enumerate((("About", "more.about"), ("Help", "more.help"))):
-        top = 20 + i * (height + 20)
+        top = 20 + layout.pick(0, i * (height + 20))
         card(m, p, layout, name, f"{key}.title", f"{key}.text",
-             layout.pick(rect("top_stretch", (0, -top), (-24, height)), cell(0, 2, top, height, gap=32)))
-    languages_card.card(m, p, layout, layout.pick(rect("top_stretch", (0, -820), (-24, languages_card.HEIGHT)),
+             layout.pick(cell(i, 2, top, height), cell(0, 2, top, height, gap=32)), size=layout.pick(28, 36))
+    languages_card.card(m, p, layout, layout.pick(rect("top_stretch", (0, -460), (-24, languages_card.HEIGHT)),
                                                   cell(1, 2, 20, languages_card.HEIGHT, gap=32)), TINT)
+    # The trainers' and testers' loads under the Languages card, in one row: across the page in
+    # portrait (on a 16:9 phone too), in the right column in landscape.
+    key, loads = LOADS
+    top = layout.pick(460, 20) + languages_card.HEIGHT + 20
+    section = box(p, "Loads", layout.pick(rect("top_stretch", (0, -top), (0, 200)), cell(1, 2, top, 200, gap=8)))
+    section_title(m, section, layout, key, 0)
+    load_buttons(section, layout, loads, SLATE, len(loads), layout.pick(70, 64), 120, layout.pick(30, 28))
 
 
 def profile(m, copy, layout):
@@ -245,17 +260,22 @@ def profile(m, copy, layout):
 def screen(m):
     def build(copy, layout):
         header_height, bar_height = heights(layout)
-        m.widgets[(layout, "mainpanel")] = m.panel(layout, image(copy, "MainPanel", rect("stretch"), LIGHT))
+        # The panels reach the screen's edges, the strips outside the safe area included; what is
+        # on them stays fitted to it.
+        main = image(copy, "MainPanel", rect("stretch"), LIGHT).add("EdgeToEdge")
+        m.widgets[(layout, "mainpanel")] = m.panel(layout, main)
         house(m, copy, layout)
         settings(m, copy, layout)
         more(m, copy, layout)
         profile(m, copy, layout)
         header = m.panel(layout, image(copy, "Header", rect("top_stretch", size=(0, header_height)), LIGHT))
         m.widgets[(layout, "headerpnel")] = header
+        edge_to_edge(header, LIGHT, colour_from=header)
         image(header, "Accent", rect("bottom_stretch", size=(0, 6)), ORANGE)
         m.widgets[(layout, "header")] = m.themed(layout, text(
             header, "Title", "BY ORVANEX", rect("stretch", size=(-60, -20)), size=layout.pick(64, 56), color=INK))
         tabs = m.panel(layout, image(copy, "TabBar", rect("bottom_stretch", size=(0, bar_height)), LIGHT))
+        edge_to_edge(tabs, LIGHT, colour_from=tabs)
         image(tabs, "Line", rect("top_stretch", size=(0, 3)), LINE)
         for i, (tab, _, _, handler) in enumerate(TABS):
             column = box(tabs, tab.capitalize(), cell(i, len(TABS), 0, bar_height, gap=0))

@@ -30,6 +30,10 @@ SCENARIO_ROOTS = ("Model", "Variants", "Obstacle", "Effects", "Marker", "Extras"
 # scale, which `Scenario` divides out (manipulation.py says why).
 MODEL_SCALE = 0.125
 
+# A hint that says where a control is says what is true in its copy: the landscape copy's texts
+# where the portrait one's would be wrong there (its crash card stands on the right, not below).
+LANDSCAPE_TEXTS = {"hint.car.done": "hint.car.done.landscape"}
+
 SPAWNER = "Managers/Spawner"
 # What the step buttons do beside their tutorial step: Place puts the model on the indicator;
 # Reset puts the rig there too, upright and turned as the indicator (the tilt and the twist
@@ -147,7 +151,8 @@ def screen(copy, layout, s):
     size = layout.pick((960 - beside, 240), (1500, 210))
     place = rect("bottom", (-beside // 2, lift), size)
     for i, (step, _, key) in enumerate(s.hints):
-        hint(hints, f"{step}Hint", key, place, size=layout.pick(42, 40), active=i == 0)
+        hint(hints, f"{step}Hint", layout.pick(key, LANDSCAPE_TEXTS.get(key, key)), place, size=layout.pick(42, 40),
+             active=i == 0)
 
     row = box(copy, "Buttons", rect("bottom_stretch", (0, 50), (0, rows * height + (rows - 1) * 30)))
     for i, (name, key, handler) in enumerate(s.buttons):
@@ -173,6 +178,9 @@ def screen(copy, layout, s):
     cast.screen(copy, layout)
     findings.screen(copy, layout, s)
     instructions.screen(copy, layout, s)
+    # The top bar comes last, over the instruction cards' backdrop: Menu, the language and remote
+    # help stay at hand while the cards are up.
+    copy.children.append(copy.children.pop(copy.children.index(bar)))
 
 
 def build(name):

@@ -39,11 +39,17 @@ CRASH_PARTS = {
                  "play": rect("bottom_left", (691, 15), (314, 160)),
                  "variant_at": [(163 * i, 0) for i in range(4)], "play_at": [(0, 0), (163, 0)],
                  "button": (151, 110), "play_button": (151, 110)},
-    "Landscape": {"variants": rect("top_left", (15, -10), (630, 205)),
-                  "play": rect("bottom_left", (15, 15), (630, 140)),
-                  "variant_at": [(0, 85), (322, 85), (0, 0), (322, 0)], "play_at": [(0, 0), (322, 0)],
-                  "button": (308, 75), "play_button": (308, 90)},
+    "Landscape": {"variants": rect("top_left", (15, -10), (410, 205)),
+                  "play": rect("bottom_left", (15, 15), (410, 140)),
+                  "variant_at": [(0, 85), (212, 85), (0, 0), (212, 0)], "play_at": [(0, 0), (212, 0)],
+                  "button": (198, 75), "play_button": (198, 90)},
 }
+
+
+# The crash card's width in landscape: with the Height slider's on the left (manipulation.py) the
+# side columns leave the model at least half the screen's width between them, a notch at the side
+# included.
+LANDSCAPE_CARD = 440
 
 
 def crash(copy, layout, model_root, buttons_top, hints_at):
@@ -61,7 +67,7 @@ def crash(copy, layout, model_root, buttons_top, hints_at):
     at = CRASH_PARTS[layout.name]
     height, gap = CRASH_ROW
     card = image(copy, "Crash", layout.pick(rect("bottom_stretch", (0, buttons_top + gap), (-60, height)),
-                                            rect("bottom_right", (-30, 520), (660, 380))), BAR, active=False)
+                                            rect("bottom_right", (-30, 520), (LANDSCAPE_CARD, 380))), BAR, active=False)
     variants = box(card, "Variants", at["variants"])
     play = box(card, "Play", at["play"])
     for group, title in ((variants, "button.crashvariant"), (play, "scenario.crash.play")):

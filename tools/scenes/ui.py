@@ -141,6 +141,20 @@ def image(parent, name, rect, color, sprite=None, active=True):
 _languages = {}
 
 
+CLEAR = [0, 0, 0, 0]
+
+
+def edge_to_edge(parent, color, colour_from=None, name="Background"):
+    """The parent's background, drawn edge to edge (`EdgeToEdge`): it fills the parent and, where
+    the parent meets the safe area's edge, reaches on to the screen's, so the strips outside the
+    safe area (a notch, rounded corners) take its colour as a phone's status bar background does,
+    while the parent's content stays fitted. Made first among the parent's children, so it is drawn
+    under them; `colour_from` (an image) lends it that image's colour."""
+    node = image(parent, name, FILL, color)
+    node.add("EdgeToEdge", {} if colour_from is None else {"colourFrom": colour_from})
+    return node
+
+
 def language_file(code):
     """The entries of `resources/Languages/<code>.txt`, read once: `key=value` lines, `#` comments."""
     if code not in _languages:
@@ -228,10 +242,11 @@ MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
 
 def top_bar(copy, layout, title=None, key=None):
     """The bar across the top of a screen with its title (a text, or the key of one) and the way
-    back to the main menu. In landscape the title leaves room on either side for two widgets
+    back to the main menu; its background is drawn edge to edge (under a notch too). In landscape the title leaves room on either side for two widgets
     beside each bar button: Menu and the language selector on the left, Restart tutorial on the
     right."""
-    bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, 160))), BAR)
+    bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, 160))), CLEAR)
+    edge_to_edge(bar, BAR)
     text(bar, "Title", title,
          layout.pick(rect("bottom_stretch", (0, 10), (-60, 130)), rect("stretch", size=(-1300, 0))),
          size=layout.pick(58, 60), key=key)
