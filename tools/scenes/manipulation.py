@@ -72,18 +72,27 @@ def height(scenario):
 ZOOM = (("In", "zoom.in", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "zoom.out", "OnPressZoomOut", "OnReleaseZoomOut"))
 
 
-def controls(copy, layout, above):
+# In portrait the side columns stand right under the top bar, the Height slider in the right one
+# under the extras, so that the picture between them and the hints is centred on the screen's
+# middle, where the indicator puts the model: the step buttons, the scenario's card and the hints
+# take the bottom.
+PORTRAIT_TOP = -320
+
+
+def controls(copy, layout):
     """The zoom buttons in a column on the left edge, facing the extras on the right one, and the
-    Height slider: across the screen `above` units up (over the hints) in portrait, above the zoom
-    buttons in landscape, where the picture's middle is short."""
-    zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, -560), (220, 230)),
+    Height slider: in the right column under the extras in portrait, above the zoom buttons in
+    landscape, where the picture's middle is short."""
+    zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, PORTRAIT_TOP), (220, 230)),
                                          rect("bottom_left", (30, 260), (220, 230))))
     for i, (name, key, press, release) in enumerate(ZOOM):
         hold_button(zoom, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
                     on_press=[(MANAGER, "ScaleInOut", press)], on_release=[(MANAGER, "ScaleInOut", release)])
 
-    card = image(copy, "Height", layout.pick(rect("bottom", (0, above + 30), (960, 120)),
+    card = image(copy, "Height", layout.pick(rect("top_right", (-30, PORTRAIT_TOP - 260), (220, 230)),
                                              rect("bottom_left", (30, 520), (640, 110))), BAR)
-    text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
-         align="middle_left")
-    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)))
+    # In portrait the label over the slider, in landscape beside it.
+    text(card, "Label", key="label.height", rect=layout.pick(rect("top_stretch", (0, -10), (-20, 90)),
+                                                            rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5))),
+         size=38, align=layout.pick("middle_center", "middle_left"))
+    slider(card, "Slider", layout.pick(rect("bottom_stretch", (0, 40), (-90, 70)), rect("stretch", (110, 0), (-300, -30))))
