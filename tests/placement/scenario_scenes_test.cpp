@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, ScenarioPlacement,
     ::testing::Values(
         Case{"carcrash_single", "SingleCarCrash", "Car/Default/DoorSeamMiddleLeft", "place", "reset", "NextHint", 13, kCarVariants},
-        Case{"carcrash_double", "DoubleCarCrash", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint", 13,
+        Case{"carcrash_double", "DoubleCarCrash", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint", 14,
              kCarVariants},
         Case{"wall", "CarWallCrash", "Car/Default/DoorSeamMiddleLeft", "wallplace", "wallreset", "NextHint", 11, kCarVariants},
         Case{"housedetection", "HouseFire", "House/RoofFront", "houseplace", "housereset", "HumanHint", 13, {}}),

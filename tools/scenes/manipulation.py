@@ -79,17 +79,17 @@ ZOOM = (("In", "zoom.in", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "zoom.out
 PORTRAIT_TOP = -320
 
 
-def controls(copy, layout):
+def controls(copy, layout, under):
     """The zoom buttons in a column on the left edge, facing the extras on the right one, and the
-    Height slider: in the right column under the extras in portrait, above the zoom buttons in
-    landscape, where the picture's middle is short."""
+    Height slider: in the right column under the extras (`under` units high) in portrait, above the
+    zoom buttons in landscape, where the picture's middle is short."""
     zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, PORTRAIT_TOP), (220, 230)),
                                          rect("bottom_left", (30, 260), (220, 230))))
     for i, (name, key, press, release) in enumerate(ZOOM):
         hold_button(zoom, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
                     on_press=[(MANAGER, "ScaleInOut", press)], on_release=[(MANAGER, "ScaleInOut", release)])
 
-    card = image(copy, "Height", layout.pick(rect("top_right", (-30, PORTRAIT_TOP - 260), (220, 230)),
+    card = image(copy, "Height", layout.pick(rect("top_right", (-30, PORTRAIT_TOP - under - 30), (220, 230)),
                                              rect("bottom_left", (30, 520), (640, 110))), BAR)
     # In portrait the label over the slider, in landscape beside it.
     text(card, "Label", key="label.height", rect=layout.pick(rect("top_stretch", (0, -10), (-20, 90)),

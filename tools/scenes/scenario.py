@@ -12,7 +12,7 @@ import instructions
 import language
 import manipulation
 import simulation
-from blocks import Scene, path
+from blocks import Scene, bind, path
 from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, columns, copies, image,
                 in_copies, rect, text, top_bar)
@@ -30,7 +30,7 @@ SCENARIO_ROOTS = ("Model", "Variants", "Obstacle", "Effects", "Marker", "Extras"
 # stands at the middle of what is drawn (templates.md). The scale is the roots' parent's: the reset
 # puts every "obstacle" node back to scale 1, which keeps it. The roots stand at the pinch's base
 # scale, which `Scenario` divides out (manipulation.py says why).
-MODEL_SCALES = {"wall": 11, "carcrash_single": 13, "carcrash_double": 13, "housedetection": 13}
+MODEL_SCALES = {"wall": 11, "carcrash_single": 13, "carcrash_double": 14, "housedetection": 13}
 
 SPAWNER = "Managers/Spawner"
 # What the step buttons do beside their tutorial step: Place puts the model on the indicator;
@@ -44,6 +44,13 @@ EXTRAS = (
     ("Cone", "button.cone", "Activate2", "objectToInstantiate2", "templates/traffic_cone.json"),
     ("Triangle", "button.triangle", "Activate3", "objectToInstantiate3", "templates/warning_triangle.json"),
 )
+
+
+# The extras' column: their buttons, then the card that says where they go.
+AIM_HEIGHT = 80
+EXTRAS_HEIGHT = 130 * len(EXTRAS) + AIM_HEIGHT
+# The manager whose UIScript shows the indicator again when the instruction cards end.
+AIM = "Managers/Aim"
 
 
 @dataclass(frozen=True)
@@ -162,19 +169,30 @@ def screen(copy, layout, s):
                size=32 if width < 240 else 40, on_click=placing + [tutorial(handler)])
 
     # The extras in a column on the right edge, clear of the picture's middle where the indicator
-    # and the model are: under the top bar and the hint to move the phone in portrait, beside the
-    # hints in landscape.
-    extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, manipulation.PORTRAIT_TOP), (220, 130 * len(EXTRAS) - 30)),
-                                             rect("bottom_right", (-30, 260), (220, 130 * len(EXTRAS) - 30))))
+    # and the model are: under the top bar in portrait, beside the hints in landscape (reaching
+    # down beside the step buttons). Under the buttons a card says where they put what they make:
+    # on the ring, which shows again once the instruction cards are done.
+    # In landscape the column is lower and tighter, under the scenario's card.
+    pitch, high, aim_high = layout.pick((130, 100, AIM_HEIGHT), (100, 85, 60))
+    extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, manipulation.PORTRAIT_TOP), (220, EXTRAS_HEIGHT)),
+                                             rect("bottom_right", (-30, 260), (220, pitch + high + 10 + aim_high))))
     for i, (name, key, handler, _, _) in enumerate(EXTRAS):
-        button(extras, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
+        button(extras, name, key=key, rect=rect("top_stretch", (0, -pitch * i), (0, high)), color=SLATE, size=36,
                on_click=[(SPAWNER, "ObjectSpawner", handler)])
+    aim = image(extras, "Aim", rect("bottom_stretch", (0, 0), (0, aim_high)), CARD)
+    text(aim, "Text", rect=rect("stretch", (0, 0), (-16, -8)), size=28, color=INK, key="hint.extras")
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
-    manipulation.controls(copy, layout)
+    manipulation.controls(copy, layout, under=EXTRAS_HEIGHT)
     cast.screen(copy, layout)
     findings.screen(copy, layout, s)
     instructions.screen(copy, layout, s)
+    # The last card's Done shows the indicator again, which the place card's Place hid: from then
+    # on the trainee aims the extras with it.
+    def named(node, name):
+        return next(c for c in node.children if c.name == name)
+    done = named(named(named(copy, "Instructions"), "Particle"), "DoneButton")
+    next(c for c in done.components if c.type == "Button").events["onClick"].append(bind(path(AIM), "UIScript", "change_ui1"))
 
 
 def build(name):
@@ -205,6 +223,7 @@ def build(name):
     arrays[end] = arrays[end] + simulation.end_array(s.controls, s.root)
     m.child("Tutorial").add("checktutorial", arrays)
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
+    m.child("Aim").add("UIScript", {"changingui1": [], "changingui2": [path(ar.INDICATOR)]})
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     instructions.managers(m, s, spawned)
