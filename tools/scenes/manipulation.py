@@ -24,9 +24,8 @@ PINCH_BASE = 1000
 ZOOM_STEP = 5
 # Degrees of tilt per pixel of drag: a thumb's stroke of 600 pixels (3.6 cm on a phone 1080 pixels
 # wide) tips the model by 90 degrees; at rotateController's own 1 degree a pixel a flick would turn
-# it over. It also keeps small what a pinch that starts on the model tips it by: the first finger
-# is the pointer, so its press reaches the model too (a spread of 300 pixels moves it 150: 22.5
-# degrees, undone as the fingers close again).
+# it over. A pinch or a twist that starts on the model tips nothing: the tilt ends when a second
+# finger goes down (rotateController).
 TILT = 0.15
 # Metres the slider's full travel raises the scenario: half a metre, where the model held in portrait
 # still stands whole under the top bar.
@@ -41,8 +40,10 @@ def rig(model, root, template, bounds):
     obstacle, a car) lies behind it seen from the phone, so a touch never selects one of those
     nodes at their scale of 1 for the pinch, and a drag never tilts only a part. The tilt has to
     stand on the box's node (a press reaches only the collider's own node), so it tips the whole
-    model about its own x axis, through the obstacle's foot; raised by the slider, the model turns
-    in the air as a model in the hand would. The twist turns the rig about its own vertical.
+    model about its own x axis, through its middle; raised by the slider, the model turns in the
+    air as a model in the hand would. The twist turns the rig about its own vertical. The
+    template's root, and so the rig's origin, stands at the middle of the model: it turns, tips and
+    grows about its middle and stays in the picture.
 
     The rig is tagged "up", not "obstacle": the reset puts every "obstacle" node back at scale 1,
     which would shrink the rig to a thousandth. The instruction screens' Start over hides the
