@@ -12,8 +12,15 @@ void rotateController::on_pointer_down_on_node() {
 
 void rotateController::on_pointer_up_on_node() { _isRotating = false; }
 
+// A tilt is a one-finger drag. Once a second finger is down the gesture is a pinch or a twist,
+// which scales or turns the node: the tilt ends there and tips nothing, and a finger left on the
+// screen after it does not take it up again (a new press on the node does).
 void rotateController::on_update() {
   if (!_isRotating) return;
+  if (app().input().touch_count() >= 2) {
+    _isRotating = false;
+    return;
+  }
   _mouseOffset = pointer() - _mouseReference;
   _rotation.x = -(_mouseOffset.x + _mouseOffset.y) * _sensitivity;
   transform().rotate(_rotation);

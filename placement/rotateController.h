@@ -1,7 +1,7 @@
 #pragma once
 // Press-and-drag tilt: between a press on its node's collider and the release, the node turns
 // about its own x axis by the pointer's movement, right and up adding up, -_sensitivity degrees
-// per pixel.
+// per pixel. A second finger ends the tilt: with two fingers down it does nothing.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"

@@ -2,8 +2,8 @@
 # A scenario placed in a real window under Xvfb, driven by xdotool as a trainee does it: the
 # floor is found while the phone looks at it, the W key walks the phone forward, a click on the
 # instruction card's Place puts the model on the indicator and hides it (and Done steps through the
-# cards), F and W tilt and walk the phone to aim elsewhere, a click on
-# Reset brings the model back upright to the spot where the indicator was left. Ctrl+Q quits, and the state at the end shows it.
+# cards, the last one showing it again), F and W tilt and walk the phone to aim elsewhere, a click on
+# Reset brings the model back upright to the spot the indicator was aimed at. Ctrl+Q quits, and the state at the end shows it.
 # The walk keeps the room's table and workbench out of view (walking forward turns them out of the
 # picture's sides): once a box's top is tracked, the indicator's raycast (all planes, their
 # extensions too) meets that plane's extension, in the air, before the floor.
@@ -72,9 +72,9 @@ rig, model, indicator = nodes["Scenario/Model"], nodes["Scenario/Model/SingleCar
 problems = []
 if not any(p["surface"] == "floor" for p in state["ar"]["planes"]): problems.append("no floor plane was found")
 if nodes["Canvas/MoveHint"]["active_self"]: problems.append("the hint to move the phone still shows")
-# The instruction card's Place hides the indicator where it put the model; Reset puts the model
-# back on that spot.
-if nodes["Placement Indicator"]["active_self"]: problems.append("the indicator still shows after Place")
+# The instruction card's Place hides the indicator where it put the model, the last card's Done
+# shows it again (the extras go where it is aimed); Reset puts the model on it, where it was aimed.
+if not nodes["Placement Indicator"]["active_self"]: problems.append("the indicator does not show again after the cards")
 if not model["active_in_hierarchy"]: problems.append("Place did not make the model active")
 if any(abs(a - b) > 1e-3 for a, b in zip(model["position"], indicator["position"])):
     problems.append(f"the model at {model['position']} is not on the indicator at {indicator['position']}")

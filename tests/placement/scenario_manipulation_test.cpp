@@ -124,6 +124,7 @@ TEST_P(ScenarioManipulation, TheTraineeSelectsScalesTurnsZoomsTiltsAndRaisesTheP
   ASSERT_EQ(hit(on_model), &rig()) << "the box is what a finger on the model reaches";
   const Doc placed = dump();
   const Quat turned = rotation_from_euler(vec3(in(placed, "Scenario/Model").at("rotation")));
+  const Vec3 placed_scale = obstacle().transform().lossy_scale();
 
   play(R"({"tap": {"pixels": )" + pixels(on_model) + "}}");
   EXPECT_EQ(ObjectScalling::selectedObject(app).try_get(), &rig());
@@ -140,7 +141,7 @@ TEST_P(ScenarioManipulation, TheTraineeSelectsScalesTurnsZoomsTiltsAndRaisesTheP
   const Doc pinched = dump();
   EXPECT_TRUE(near(vec3(in(pinched, "Scenario/Model").at("scale")), Vec3(kBase + 200.0f), 1e-2f));
   EXPECT_TRUE(near(vec3(in(pinched, std::string("Scenario/Model/") + GetParam().root).at("scale")), Vec3(1.0f)));
-  EXPECT_TRUE(near(obstacle().transform().lossy_scale(), Vec3(0.125f * 1.2f), 1e-6f)) << "1.2 times the table-top size";
+  EXPECT_TRUE(near(obstacle().transform().lossy_scale(), placed_scale * 1.2f, 1e-6f)) << "1.2 times the table-top size";
   EXPECT_TRUE(same_turn(rotation_from_euler(vec3(in(pinched, "Scenario/Model").at("rotation"))), turned));
 
   // A twist of 45 degrees counter-clockwise turns the rig about its own vertical by the gain times
@@ -188,18 +189,43 @@ TEST_P(ScenarioManipulation, TheTraineeSelectsScalesTurnsZoomsTiltsAndRaisesTheP
                    vec3(in(tilted, "Scenario/Model").at("position")) + Vec3(0, 0.5f * kHeight, 0)));
 }
 
-// The first finger of two is the pointer: a pinch that starts on the model presses it, and the
-// tilt follows that finger as the pinch scales.
-TEST_P(ScenarioManipulation, APinchStartedOnTheModelTiltsItByTheFirstFingersWay) {
+// A tilt is a one-finger drag: a pinch and a twist that start on the model scale and turn it and tip
+// nothing, and a short drag on it tips it a little. The model turns and grows about its middle, so
+// after all three it still stands on the screen.
+TEST_P(ScenarioManipulation, APinchAndATwistStartedOnTheModelTiltNothingAndTheModelStaysOnTheScreen) {
   const Vec2 centre = on_screen().centre();
   ASSERT_EQ(hit(centre - Vec2(50, 0)), &rig());
   const Quat turned = rig().transform().rotation();
-  play(R"({"pinch": {"center": )" + pixels(centre) + R"(, "from": 100, "to": 300, "frames": 20}})");
-  const Doc pinched = dump();
-  EXPECT_TRUE(near(vec3(in(pinched, "Scenario/Model").at("scale")), Vec3(kBase + 200.0f), 1e-2f));
-  // The first finger went 100 pixels left: a turn of 100 times the sensitivity about the own x.
-  EXPECT_TRUE(same_turn(rotation_from_euler(vec3(in(pinched, "Scenario/Model").at("rotation"))),
-                        turned * glm::angleAxis(glm::radians(100.0f * kTilt), kRight), 1e-6f));
+  play(R"({"pinch": {"center": )" + pixels(centre) + R"(, "from": 100, "to": 400, "frames": 20}})");
+  EXPECT_TRUE(near(vec3(in(dump(), "Scenario/Model").at("scale")), Vec3(kBase + 300.0f), 1e-2f));
+  EXPECT_TRUE(same_turn(rig().transform().rotation(), turned, 1e-6f)) << "the pinch tipped the model";
+
+  play(R"({"twist": {"center": )" + pixels(on_screen().centre()) + R"(, "spread": 160, "degrees": 45, "frames": 20}})");
+  const Quat twisted = turned * glm::angleAxis(glm::radians(45.0f * DetectTouchMovement::pinchTurnRatio), kUp);
+  EXPECT_TRUE(same_turn(rig().transform().rotation(), twisted, 1e-5f)) << "the twist turned it about its vertical only";
+
+  const Vec2 grip = on_screen().centre();
+  ASSERT_EQ(hit(grip), &rig());
+  std::string drag = R"({"touch_down": {"pixels": )" + pixels(grip) + R"(}}, {"wait": {"frames": 1}})";
+  for (int i = 1; i <= 6; ++i)
+    drag += R"(, {"touch_move": {"pixels": )" + pixels(grip + Vec2(0, 10 * i)) + R"(}}, {"wait": {"frames": 1}})";
+  play(drag + R"(, {"touch_up": {}}, {"wait": {"frames": 1}})");
+  EXPECT_TRUE(same_turn(rig().transform().rotation(), twisted * glm::angleAxis(glm::radians(-60.0f * kTilt), kRight), 1e-5f));
+
+  // Every drawn part of the model is still on the screen.
+  const Vec2 screen(app.screen().width(), app.screen().height());
+  const auto each = [&](const auto& self, const Node& n) -> void {
+    if (!n.active_self()) return;
+    const Vec3 s = n.transform().lossy_scale();
+    if (n.get_component<MeshRenderer>() && s.x * s.y * s.z != 0.0f)
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 p = camera().world_to_screen(n.transform().transform_point(unit_corner(i)));
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y && p.z > 0)
+            << n.path() << " is off the screen at " << p.x << ", " << p.y;
+      }
+    for (const auto& c : n.children()) self(self, *c);
+  };
+  each(each, obstacle());
 }
 
 // A button over the model takes the press: the button acts, the model is not pressed, and the

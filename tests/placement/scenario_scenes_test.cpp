@@ -62,6 +62,7 @@ struct Case {
   const char* place_key;
   const char* reset_key;
   const char* after_reset;  // the hint the chain shows once Reset is done
+  float scale;  // the model is shown at 1:scale, as large as it stands whole in the picture
   std::vector<std::pair<const char*, float>> variant_scales;
 };
 
@@ -127,7 +128,7 @@ TEST_P(ScenarioPlacement, TheTraineeScansPlacesTheModelOnTheFloorAndResetsIt) {
     EXPECT_TRUE(same_turn(n->transform().rotation(), indicator().transform().rotation())) << n->path();
   }
   EXPECT_NEAR(obstacle().transform().position().y, floor, 1e-4f) << "the model stands on the floor";
-  EXPECT_TRUE(near(obstacle().transform().lossy_scale(), Vec3(0.125f), 1e-6f)) << "at 1:8";
+  EXPECT_TRUE(near(obstacle().transform().lossy_scale(), Vec3(1.0f / c.scale), 1e-6f)) << "at 1:" << c.scale;
   EXPECT_EQ(phone.prefs().get_int(c.place_key, -1), 1) << "the tutorial's place step is done too";
   const Texture placed = picture();
   const Vec3 probe = on_screen(phone.node(std::string("Scenario/Model/") + c.root + "/" + c.probe).transform().position());
@@ -175,9 +176,9 @@ const std::vector<std::pair<const char*, float>> kCarVariants = {
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ScenarioPlacement,
     ::testing::Values(
-        Case{"carcrash_single", "SingleCarCrash", "Car/Default/DoorSeamMiddleLeft", "place", "reset", "NextHint", kCarVariants},
-        Case{"carcrash_double", "DoubleCarCrash", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint",
+        Case{"carcrash_single", "SingleCarCrash", "Car/Default/DoorSeamMiddleLeft", "place", "reset", "NextHint", 13, kCarVariants},
+        Case{"carcrash_double", "DoubleCarCrash", "Car/Default/DoorSeamMiddleLeft", "doubleplace", "doublereset", "NextHint", 14,
              kCarVariants},
-        Case{"wall", "CarWallCrash", "Car/Default/DoorSeamMiddleLeft", "wallplace", "wallreset", "NextHint", kCarVariants},
-        Case{"housedetection", "HouseFire", "House/RoofFront", "houseplace", "housereset", "HumanHint", {}}),
+        Case{"wall", "CarWallCrash", "Car/Default/DoorSeamMiddleLeft", "wallplace", "wallreset", "NextHint", 11, kCarVariants},
+        Case{"housedetection", "HouseFire", "House/RoofFront", "houseplace", "housereset", "HumanHint", 13, {}}),
     [](const auto& info) { return std::string(info.param.scene); });

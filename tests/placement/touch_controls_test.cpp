@@ -99,6 +99,46 @@ TEST(RotateController, ADragOnTheNodeTiltsItAboutItsOwnXAxis) {
   EXPECT_NEAR(std::abs(glm::dot(lever.rotation(), released)), 1.0f, 1e-6f) << "a drag that did not start on it";
 }
 
+// A tilt is a one-finger drag: a second finger makes the gesture a pinch or a twist, which tips
+// nothing, whether the fingers land together or one after the other, and the finger left once the
+// other is lifted does not take the tilt up again.
+TEST(RotateController, TwoFingersDownTiltNothing) {
+  TouchFixture f(R"(
+    {"name": "Lever", "components": [
+      {"type": "BoxCollider", "fields": {"size": [4, 4, 1]}}, {"type": "rotateController", "fields": {"_sensitivity": 2}}]})");
+  const Transform& lever = f.phone.node("Lever").transform();
+  const auto& tilt = f.phone.component<rotateController>("Lever");
+  const Quat before = lever.rotation();
+  const Vec2 c = f.centre();
+  const auto untilted = [&] { return std::abs(glm::dot(lever.rotation(), before)) > 1.0f - 1e-6f; };
+
+  f.two_fingers(c, c + Vec2(40, 0), c - Vec2(100, 30), c + Vec2(140, 30));
+  EXPECT_TRUE(untilted()) << "a pinch whose fingers land together on the node";
+  EXPECT_FALSE(tilt._isRotating);
+  f.lift();
+
+  f.phone.touch_down(0, c);
+  f.sim.step();
+  f.phone.touch_move(0, c + Vec2(0, -3));
+  f.sim.step();
+  const Quat dragged = lever.rotation();
+  ASSERT_FALSE(untilted()) << "one finger tilts";
+  f.phone.touch_down(1, c + Vec2(200, 0));
+  f.sim.step();
+  for (int i = 1; i <= 5; ++i) {
+    f.phone.touch_move(0, c + Vec2(-20.0f * i, -3));
+    f.phone.touch_move(1, c + Vec2(200.0f + 20.0f * i, 0));
+    f.sim.step();
+  }
+  EXPECT_NEAR(std::abs(glm::dot(lever.rotation(), dragged)), 1.0f, 1e-6f) << "a second finger ends the tilt";
+  f.phone.touch_up(1, c + Vec2(300, 0));
+  f.sim.step();
+  f.phone.touch_move(0, c + Vec2(-100, -60));
+  f.sim.step();
+  EXPECT_NEAR(std::abs(glm::dot(lever.rotation(), dragged)), 1.0f, 1e-6f) << "the finger left does not tilt";
+  EXPECT_FALSE(tilt._isRotating);
+}
+
 TEST(Slider, TheNodeRisesWithTheSliderOnceItChanges) {
   TouchFixture f(controls("slider", "MoveMe", "MoveMe", "MoveMe", "MoveMe") + R"(,
     {"name": "Controls", "position": [3, 1, 2], "components": [{"type": "slider", "fields": {"myslider": "Canvas/Slider"}}]})");

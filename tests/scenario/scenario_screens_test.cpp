@@ -192,14 +192,15 @@ TEST_P(CarScreen, TheVariantsSwitchTheCarAndCrashDrivesItIntoTheObstacleAndBackB
   const Vec3 crashed = s.on_screen(car + "/Crashed/Wreck" + probe);
   EXPECT_EQ(s.phone.log().count("hit detected"), 1);
 
-  // Along its way: 2 m at the scenario's 1:8.
+  // Along its way: 2 m at the scenario's scale.
+  const float way = 2.0f * s.phone.node(std::string("Scenario/Model/") + c.root).transform().lossy_scale().x;
   const Json before = s.dump("standing.json"), during = s.dump("driving.json"), after = s.dump("crashed.json");
   const Vec3 start = position(before, car), end = position(after, car);
   const auto on_the_way = [&](Vec3 at) {
     return glm::distance(start, at) > 0.01f && glm::distance(at, end) > 0.01f &&
-           glm::distance(start, at) + glm::distance(at, end) < 0.25f + 1e-3f;
+           glm::distance(start, at) + glm::distance(at, end) < way + 1e-3f;
   };
-  EXPECT_NEAR(glm::distance(start, end), 0.25f, 1e-3f);
+  EXPECT_NEAR(glm::distance(start, end), way, 1e-3f);
   EXPECT_TRUE(on_the_way(position(during, car))) << "a second into the drive";
   EXPECT_TRUE(node(during, car + "/Default").at("active_self").get<bool>());
   EXPECT_FALSE(node(after, car + "/Default").at("active_self").get<bool>()) << "the intact car gives way";

@@ -190,9 +190,10 @@ TEST_P(CrashCar, TheCarAndWhatItHitHaveCollidersAndTheSwapShowsTheWreckAndItsEff
     std::string root;
     Vec3 centre, size;
   };
-  const Obstacle obstacles[] = {{"SingleCarCrash", {0, 2.5f, 0}, {0.3f, 5, 0.3f}},
-                                {"DoubleCarCrash", {0, 0.81f, 0}, {1.8f, 1.62f, 4}},
-                                {"CarWallCrash", {-0.15f, 1, 0}, {0.3f, 2, 5}}};
+  // The root stands at the middle of the model, the obstacle beside it, where the car meets it.
+  const Obstacle obstacles[] = {{"SingleCarCrash", {-2.4f, 2.5f, 0}, {0.3f, 5, 0.3f}},
+                                {"DoubleCarCrash", {-2.35f, 0.81f, 0}, {1.8f, 1.62f, 4}},
+                                {"CarWallCrash", {-3.1f, 1, 0}, {0.3f, 2, 5}}};
   const Obstacle& expected =
       *std::find_if(std::begin(obstacles), std::end(obstacles), [&](const Obstacle& o) { return o.root == GetParam().root; });
   const auto* obstacle = root->get_component<BoxCollider>();

@@ -82,14 +82,22 @@ def indicator(scene, area=None):
     return node
 
 
-def move_hint(canvas, key="hint.move"):
+# Where the move hint stands unless a scene says otherwise: anchored to the top, below the top bar
+# of either copy.
+BELOW_TOP_BAR = rect("top", (0, -330), (900, 200))
+# Narrower, between the side columns of controls that stand right under the top bar on the scenario
+# screens in portrait.
+BETWEEN_THE_COLUMNS = rect("top", (0, -330), (540, 220))
+
+
+def move_hint(canvas, key="hint.move", place=BELOW_TOP_BAR):
     """The hint the plane manager shows while no plane has been found. It stands outside the two
-    layout copies, so that the manager's one field serves both: anchored to the top, below the top
-    bar of either copy, it fits portrait and landscape alike."""
+    layout copies, so that the manager's one field serves both: `place` fits portrait and landscape
+    alike."""
     # The hint's own frame is fitted to the safe area as the copies are, so that with a notch it
     # stays below the top bar, which moves down with its copy.
     hint = box(canvas, "MoveHint", FILL).add("SafeAreaPanel")
-    card = image(hint, "Card", rect("top", (0, -330), (900, 200)), CARD)
+    card = image(hint, "Card", place, CARD)
     image(card, "Accent", rect("left_stretch", size=(16, 0)), ORANGE)
     text(card, "Text", rect=rect("stretch", (8, 0), (-80, -40)), size=42, color=INK, key=key)
     return hint

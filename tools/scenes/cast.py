@@ -61,11 +61,12 @@ def cast_view(copy, layout):
     view.add("RawImage", {"camera": ref(RENDER_CAMERA, "Camera"), "raycastTarget": False, "color": WHITE})
     # The broadcaster's, shown only while sharing: "back_agora"'s child is on from the cast menu on
     # until the menu is closed, and this screen is shown in that time only while a broadcast runs.
-    # In portrait under the cast button, the microphone beside the exit; in landscape in the left
-    # column above the Height slider, the audience's camera beside them.
+    # In portrait at the foot of the right column, under the scenario screens' Height slider, the
+    # microphone under the exit; in landscape in the left column above the Height slider, the
+    # audience's camera beside them.
     session = box(box(view, "back_agora", FILL), "CastSession", FILL, active=False)
     controls(session, layout, layout.pick(
-        (rect("top_right", (-30, -820), (220, 100)), rect("top_right", (-30, -950), (220, 100))),
+        (rect("top_right", (-30, -960), (220, 100)), rect("top_right", (-30, -1090), (220, 100))),
         (rect("bottom_left", (30, 650), (220, 100)), rect("bottom_left", (30, 780), (220, 100)))))
     # The audience's own camera, which the broadcaster's client shows when one is there.
     box(session, "myImage", layout.pick(rect("top_right", (-280, -560), (220, 230)),

@@ -129,7 +129,7 @@ def panel(canvas, s):
 
 def screen(copy, layout, s):
     """The copy's findings and effects buttons and its effects panel."""
-    tools = box(copy, TOOLS, layout.pick(rect("top_left", (30, -820), (220, 230)),
+    tools = box(copy, TOOLS, layout.pick(rect("top_left", (30, -580), (220, 230)),
                                          rect("bottom_left", (30, 660), (220, 230))), active=False)
     button(tools, "Findings", rect=rect("top_stretch", (0, 0), (0, 100)), color=SLATE, size=34, key="tools.findings",
            on_click=[(FINDINGS, "findcheckbox", "click_oilcheckbox")])

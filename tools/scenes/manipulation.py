@@ -24,9 +24,8 @@ PINCH_BASE = 1000
 ZOOM_STEP = 5
 # Degrees of tilt per pixel of drag: a thumb's stroke of 600 pixels (3.6 cm on a phone 1080 pixels
 # wide) tips the model by 90 degrees; at rotateController's own 1 degree a pixel a flick would turn
-# it over. It also keeps small what a pinch that starts on the model tips it by: the first finger
-# is the pointer, so its press reaches the model too (a spread of 300 pixels moves it 150: 22.5
-# degrees, undone as the fingers close again).
+# it over. A pinch or a twist that starts on the model tips nothing: the tilt ends when a second
+# finger goes down (rotateController).
 TILT = 0.15
 # Metres the slider's full travel raises the scenario: half a metre, where the model held in portrait
 # still stands whole under the top bar.
@@ -41,8 +40,10 @@ def rig(model, root, template, bounds):
     obstacle, a car) lies behind it seen from the phone, so a touch never selects one of those
     nodes at their scale of 1 for the pinch, and a drag never tilts only a part. The tilt has to
     stand on the box's node (a press reaches only the collider's own node), so it tips the whole
-    model about its own x axis, through the obstacle's foot; raised by the slider, the model turns
-    in the air as a model in the hand would. The twist turns the rig about its own vertical.
+    model about its own x axis, through its middle; raised by the slider, the model turns in the
+    air as a model in the hand would. The twist turns the rig about its own vertical. The
+    template's root, and so the rig's origin, stands at the middle of the model: it turns, tips and
+    grows about its middle and stays in the picture.
 
     The rig is tagged "up", not "obstacle": the reset puts every "obstacle" node back at scale 1,
     which would shrink the rig to a thousandth. The instruction screens' Start over hides the
@@ -72,20 +73,30 @@ def height(scenario):
 ZOOM = (("In", "zoom.in", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "zoom.out", "OnPressZoomOut", "OnReleaseZoomOut"))
 
 
-def controls(copy, layout, above):
+# In portrait the side columns stand right under the top bar, the Height slider in the right one
+# under the extras, so that the picture between them and the hints is centred on the screen's
+# middle, where the indicator puts the model: the step buttons, the scenario's card and the hints
+# take the bottom.
+PORTRAIT_TOP = -320
+
+
+def controls(copy, layout, under):
     """The zoom buttons in a column on the left edge, facing the extras on the right one, and the
-    Height slider: across the screen `above` units up (over the hints) in portrait, above the zoom
-    buttons in landscape, where the picture's middle is short."""
-    zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, -560), (220, 230)),
+    Height slider: in the right column under the extras (`under` units high) in portrait, above the
+    zoom buttons in landscape, where the picture's middle is short."""
+    zoom = box(copy, "Zoom", layout.pick(rect("top_left", (30, PORTRAIT_TOP), (220, 230)),
                                          rect("bottom_left", (30, 260), (220, 230))))
     for i, (name, key, press, release) in enumerate(ZOOM):
         hold_button(zoom, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), size=64,
                     on_press=[(MANAGER, "ScaleInOut", press)], on_release=[(MANAGER, "ScaleInOut", release)])
 
-    # In landscape as narrow as the crash card facing it (simulation.py), so that the model keeps
-    # at least half the screen's width between them.
-    card = image(copy, "Height", layout.pick(rect("bottom", (0, above + 30), (960, 120)),
+    # In portrait a small card at the foot of the right-hand column; in landscape as narrow as the
+    # crash card facing it (simulation.py), so that the model keeps at least half the screen's width
+    # between them.
+    card = image(copy, "Height", layout.pick(rect("top_right", (-30, PORTRAIT_TOP - under - 30), (220, 230)),
                                              rect("bottom_left", (30, 520), (440, 110))), BAR)
-    text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), layout.pick((190, 0), (140, 0)),
-                                                     pivot=(0, 0.5)), size=38, align="middle_left")
-    slider(card, "Slider", layout.pick(rect("stretch", (110, 0), (-300, -30)), rect("stretch", (90, 0), (-230, -30))))
+    # In portrait the label over the slider, in landscape beside it.
+    text(card, "Label", key="label.height", rect=layout.pick(rect("top_stretch", (0, -10), (-20, 90)),
+                                                            rect(((0, 0), (0, 1)), (30, 0), (140, 0), pivot=(0, 0.5))),
+         size=38, align=layout.pick("middle_center", "middle_left"))
+    slider(card, "Slider", layout.pick(rect("bottom_stretch", (0, 40), (-90, 70)), rect("stretch", (90, 0), (-230, -30))))

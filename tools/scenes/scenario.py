@@ -12,7 +12,7 @@ import instructions
 import language
 import manipulation
 import simulation
-from blocks import Scene, path
+from blocks import Scene, bind, path
 from skeleton import canvas, managers, prefs_manager, scene_management
 from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, columns, copies, image,
                 in_copies, rect, text, top_bar)
@@ -23,12 +23,14 @@ from ui import (CARD, FILL, INK, ORANGE, SLATE, bar_button_rect, box, button, co
 SCENARIO_ROOTS = ("Model", "Variants", "Obstacle", "Effects", "Marker", "Extras")
 
 # The models are authored at real size (a house 8 m across, a lamp post 5 m high), far more than a
-# phone held in portrait sees of the floor ahead of it (about 1.5 m across, 2.4 m ahead). The
-# scenario is shown at 1:8, a model of 0.7 to 1 m across that stands whole in the picture from where
-# the trainee stands, beside the indicator's ring. The scale is the roots' parent's: the reset
+# phone held in portrait sees of the floor ahead of it (about 1.5 m across, 2.4 m ahead). Each
+# scenario is shown at 1:N, N its own, so that its model, 0.6 to 0.8 m across, stands whole in the
+# picture between the side columns from where the trainee stands, centred on the indicator's ring,
+# with room to spare at 720 x 1280 with a notch (the shortest picture): the root of each template
+# stands at the middle of what is drawn (templates.md). The scale is the roots' parent's: the reset
 # puts every "obstacle" node back to scale 1, which keeps it. The roots stand at the pinch's base
 # scale, which `Scenario` divides out (manipulation.py says why).
-MODEL_SCALE = 0.125
+MODEL_SCALES = {"wall": 11, "carcrash_single": 13, "carcrash_double": 14, "housedetection": 13}
 
 # A hint that says where a control is says what is true in its copy: the landscape copy's texts
 # where the portrait one's would be wrong there (its crash card stands on the right, not below).
@@ -46,6 +48,13 @@ EXTRAS = (
     ("Cone", "button.cone", "Activate2", "objectToInstantiate2", "templates/traffic_cone.json"),
     ("Triangle", "button.triangle", "Activate3", "objectToInstantiate3", "templates/warning_triangle.json"),
 )
+
+
+# The extras' column: their buttons, then the card that says where they go.
+AIM_HEIGHT = 80
+EXTRAS_HEIGHT = 130 * len(EXTRAS) + AIM_HEIGHT
+# The manager whose UIScript shows the indicator again when the instruction cards end.
+AIM = "Managers/Aim"
 
 
 @dataclass(frozen=True)
@@ -79,22 +88,22 @@ def car(name, model, root, bounds, restart, handlers, fields):
 
 SCENARIOS = {
     "wall": car(
-        "wall", "templates/car_wall_crash.json", "CarWallCrash", ((3.15, 1.2, 0), (7.7, 2.4, 5.1)),
+        "wall", "templates/car_wall_crash.json", "CarWallCrash", ((0.2, 1.2, 0), (7.7, 2.4, 5.1)),
         "wall_delete_tutorial",
         ("wallPlaceBtn", "wallresetBtn", "wallNextBtn", "wallinfo"),
         ("wall_place_button", "wall_reset_button", "wall_next_button", "wall_select_car", "wall_infos")),
     "carcrash_single": car(
-        "single", "templates/single_car_crash.json", "SingleCarCrash", ((2.7, 2.5, 0), (8.6, 5, 6)),
+        "single", "templates/single_car_crash.json", "SingleCarCrash", ((0.3, 2.5, 0), (8.6, 5, 6)),
         "delete_tutorial",
         ("PlaceBtn", "resetBtn", "NextBtn", "info"),
         ("place_button", "reset_button", "next_button", "select_car", "infos")),
     "carcrash_double": car(
-        "double", "templates/double_car_crash.json", "DoubleCarCrash", ((2.6, 1.2, 0), (10, 2.4, 5.5)),
+        "double", "templates/double_car_crash.json", "DoubleCarCrash", ((0.25, 1.2, 0), (10, 2.4, 5.5)),
         "double_delete_tutorial",
         ("doublePlaceBtn", "doubleresetBtn", "doubleNextBtn", "doubleinfo"),
         ("double_place_button", "double_reset_button", "double_next_button", "double_select_car", "double_infos")),
     "housedetection": Scenario(
-        "scenario.house.title", "templates/house_fire.json", "HouseFire", ((0, 3.3, 1.2), (8, 6.6, 8.4)), "house_delete_tutorial",
+        "scenario.house.title", "templates/house_fire.json", "HouseFire", ((0, 3.3, -0.6), (8, 6.6, 8.4)), "house_delete_tutorial",
         buttons=(
             ("Place", "button.place", "housePlaceBtn"),
             ("Reset", "button.reset", "houseresetBtn"),
@@ -165,19 +174,30 @@ def screen(copy, layout, s):
                size=32 if width < 240 else 40, on_click=placing + [tutorial(handler)])
 
     # The extras in a column on the right edge, clear of the picture's middle where the indicator
-    # and the model are: under the top bar and the hint to move the phone in portrait, beside the
-    # hints in landscape.
-    extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, -560), (220, 130 * len(EXTRAS) - 30)),
-                                             rect("bottom_right", (-30, 260), (220, 130 * len(EXTRAS) - 30))))
+    # and the model are: under the top bar in portrait, beside the hints in landscape (reaching
+    # down beside the step buttons). Under the buttons a card says where they put what they make:
+    # on the ring, which shows again once the instruction cards are done.
+    # In landscape the column is lower and tighter, under the scenario's card.
+    pitch, high, aim_high = layout.pick((130, 100, AIM_HEIGHT), (100, 85, 60))
+    extras = box(copy, "Extras", layout.pick(rect("top_right", (-30, manipulation.PORTRAIT_TOP), (220, EXTRAS_HEIGHT)),
+                                             rect("bottom_right", (-30, 260), (220, pitch + high + 10 + aim_high))))
     for i, (name, key, handler, _, _) in enumerate(EXTRAS):
-        button(extras, name, key=key, rect=rect("top_stretch", (0, -130 * i), (0, 100)), color=SLATE, size=36,
+        button(extras, name, key=key, rect=rect("top_stretch", (0, -pitch * i), (0, high)), color=SLATE, size=36,
                on_click=[(SPAWNER, "ObjectSpawner", handler)])
+    aim = image(extras, "Aim", rect("bottom_stretch", (0, 0), (0, aim_high)), CARD)
+    text(aim, "Text", rect=rect("stretch", (0, 0), (-16, -8)), size=28, color=INK, key="hint.extras")
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
-    manipulation.controls(copy, layout, above=lift + size[1])
+    manipulation.controls(copy, layout, under=EXTRAS_HEIGHT)
     cast.screen(copy, layout)
     findings.screen(copy, layout, s)
     instructions.screen(copy, layout, s)
+    # The last card's Done shows the indicator again, which the place card's Place hid: from then
+    # on the trainee aims the extras with it.
+    def named(node, name):
+        return next(c for c in node.children if c.name == name)
+    done = named(named(named(copy, "Instructions"), "Particle"), "DoneButton")
+    next(c for c in done.components if c.type == "Button").events["onClick"].append(bind(path(AIM), "UIScript", "change_ui1"))
     # The top bar comes last, over the instruction cards' backdrop: Menu, the language and remote
     # help stay at hand while the cards are up.
     copy.children.append(copy.children.pop(copy.children.index(bar)))
@@ -188,12 +208,13 @@ def build(name):
     scene = Scene()
     # The extras are tagged "up": the instruction screens take them away with the model, and the
     # reset leaves them where they were put.
-    extras = {slot: scene.template(name, instance=file, tag="up", scale=[MODEL_SCALE] * 3)
+    model_scale = 1 / MODEL_SCALES[name]
+    extras = {slot: scene.template(name, instance=file, tag="up", scale=[model_scale] * 3)
               for name, _, _, slot, file in EXTRAS}
     ar.ar_camera(scene)
     ar.session(scene)
     ar.indicator(scene)
-    roots = scene.root("Scenario", scale=[MODEL_SCALE / manipulation.PINCH_BASE] * 3)
+    roots = scene.root("Scenario", scale=[model_scale / manipulation.PINCH_BASE] * 3)
     spawned = [roots.child(root, active=False, tag="up" if root == "Model" else None,
                            scale=[manipulation.PINCH_BASE] * 3)
                for root in SCENARIO_ROOTS]
@@ -201,7 +222,7 @@ def build(name):
     manipulation.height(roots)
     ui = canvas(scene)
     made = copies(ui, lambda copy, layout: screen(copy, layout, s))
-    ar.move_hint(ui)
+    ar.move_hint(ui, place=ar.BETWEEN_THE_COLUMNS)
     findings.panel(ui, s)
     m = managers(scene)
     prefs_manager(m, {"checktutorial": path("Managers/Tutorial"), "objectSpawner": spawned, "deleteAllKey": False})
@@ -210,6 +231,7 @@ def build(name):
     arrays[end] = arrays[end] + simulation.end_array(s.controls, s.root)
     m.child("Tutorial").add("checktutorial", arrays)
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
+    m.child("Aim").add("UIScript", {"changingui1": [], "changingui2": [path(ar.INDICATOR)]})
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     instructions.managers(m, s, spawned)
