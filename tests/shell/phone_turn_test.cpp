@@ -55,6 +55,13 @@ struct Turning : ::testing::Test {
   }
   void turn(const char* held) { play(std::string(R"({"turn_phone": ")") + held + R"("}, {"wait": {"frames": 1}})"); }
   bool active(const std::string& path) { return phone.node(path).active_self(); }
+  // A scenario's model placed and the cards after Place put away, as a trainee does.
+  void place() {
+    play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"seconds": 5.2}},
+            {"tap": {"node": "Canvas/Portrait/Instructions/Place/PlaceButton"}},
+            {"tap": {"node": "Canvas/Portrait/Instructions/Place/DoneButton"}})");
+    ASSERT_TRUE(active("Scenario/Model"));
+  }
   // The copy shown, checked to be the only one.
   std::string shown() {
     const bool portrait = active("Canvas/Portrait"), landscape = active("Canvas/Landscape");
@@ -132,10 +139,7 @@ TEST_F(Turning, TheMenuTurnedChangesNoLayoutWidget) {
 TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheOtherCopy) {
   open("carcrash_single");
   const std::string cards = "Canvas/Landscape/Instructions/";
-  play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"seconds": 5.2}},
-          {"tap": {"node": "Canvas/Portrait/Instructions/Place/PlaceButton"}},
-          {"tap": {"node": "Canvas/Portrait/Instructions/Place/DoneButton"}})");
-  EXPECT_TRUE(active("Scenario/Model"));
+  place();
   turn("landscape_left");
   EXPECT_EQ(shown(), "Landscape");
   EXPECT_TRUE(active(cards + "Zoom"));
@@ -211,4 +215,37 @@ TEST_F(Turning, AfterNewsceneTheScreenStaysInLandscape) {
   EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
   EXPECT_EQ(shown(), "Landscape");
   EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+}
+
+// The Height slider set in one copy shows the same height in the other after a turn, and the
+// other copy's slider goes on from there: the model stands at the height both sliders show.
+TEST_F(Turning, TheHeightSetBeforeATurnIsTheOneTheOtherCopysSliderShows) {
+  open("carcrash_single");
+  place();
+  play(R"({"tap": {"node": "Canvas/Portrait/Instructions/Zoom/DoneButton"}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Move/DoneButton"}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Particle/DoneButton"}}, {"wait": {"frames": 1}})");
+  const auto set_at = [&](const char* copy, float at) {
+    const std::string path = std::string("Canvas/") + copy + "/Height/Slider";
+    const Rect r = phone.component<Slider>(path).screen_rect();
+    const Vec2 centre = phone.widget_centre(path);
+    play(R"({"tap": {"pixels": [)" + std::to_string(r.x + at * r.width) + ", " + std::to_string(centre.y) +
+         R"(]}}, {"wait": {"frames": 1}})");
+  };
+  const auto height_shown = [&](float value) {
+    for (const char* copy : {"Portrait", "Landscape"})
+      EXPECT_NEAR(phone.component<Slider>(std::string("Canvas/") + copy + "/Height/Slider").value(), value, 1e-3f)
+          << copy;
+    EXPECT_NEAR(phone.node("Scenario").transform().local_position().y, value * 0.5f, 1e-3f) << "half a metre's travel";
+  };
+  set_at("Portrait", 0.25f);
+  height_shown(0.25f);
+  turn("landscape_left");
+  ASSERT_EQ(shown(), "Landscape");
+  height_shown(0.25f);
+  set_at("Landscape", 0.75f);
+  height_shown(0.75f);
+  turn("portrait");
+  height_shown(0.75f);
+  EXPECT_EQ(errors(), 0);
 }

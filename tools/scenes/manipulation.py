@@ -11,6 +11,9 @@ from blocks import path
 from ui import BAR, box, hold_button, image, in_copies, rect, slider, text
 
 MODEL = "Scenario/Model"
+SCENARIO = "Scenario"
+# Each copy's own mirroring handler of the Height sliders' `SliderMirror`.
+MIRROR = {"Portrait": "ChangeLayoutPortrait", "Landscape": "ChangeLayOutForLandscap"}
 MANAGER = "Managers/Manipulation"
 
 # ObjectScalling adds one unit of local scale per pixel the fingers spread, whatever the scale is:
@@ -61,10 +64,13 @@ def managers(managers):
 
 
 def height(scenario):
-    """A slider behaviour per layout copy on `Scenario`, which stands at the world's origin: the
-    slider puts it straight above, raising the model wherever it was placed."""
-    for slider_node in in_copies("Height/Slider"):
-        scenario.add("slider", {"myslider": slider_node, "xLimit": HEIGHT})
+    """The slider behaviour on `Scenario`, which stands at the world's origin: the slider puts it
+    straight above, raising the model wherever it was placed. It listens to the portrait copy's
+    slider only; the `SliderMirror` beside it keeps the two copies' sliders equal, so that a turned
+    phone shows the height set and a move of either slider raises the model once."""
+    portrait, landscape = in_copies("Height/Slider")
+    scenario.add("slider", {"myslider": portrait, "xLimit": HEIGHT}).add(
+        "SliderMirror", {"Portrait": portrait, "Landscap": landscape})
 
 
 # The minus is an en dash: the UI font is loaded with Latin and general punctuation, which has the
@@ -86,4 +92,5 @@ def controls(copy, layout, above):
                                              rect("bottom_left", (30, 520), (640, 110))), BAR)
     text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
          align="middle_left")
-    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)))
+    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)),
+           on_change=[(SCENARIO, "SliderMirror", MIRROR[layout.name])])
