@@ -13,8 +13,10 @@
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "remote/GameController.h"
 
 using namespace platform;
 
@@ -248,4 +250,63 @@ TEST_F(Turning, TheHeightSetBeforeATurnIsTheOneTheOtherCopysSliderShows) {
   turn("portrait");
   height_shown(0.75f);
   EXPECT_EQ(errors(), 0);
+}
+
+// The cast menu opened and typed into in one copy is the menu shown after a turn, with the channel
+// name typed and the field still taking the keys; closed in the other copy, it is closed in both,
+// and the join reads the name in the copy shown.
+TEST_F(Turning, TheCastMenuTurnsWithThePhoneWithTheChannelNameTyped) {
+  for (const char* scene : {"MainScene", "carcrash_single"}) {
+    SCOPED_TRACE(scene);
+    open(scene);
+    const bool scenario = std::string(scene) == "carcrash_single";
+    if (scenario) {
+      // The instruction cards put away as the trainee's last Done does.
+      for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
+      play(R"({"tap": {"node": "Canvas/Portrait/TopBar/cast/CastButton"}}, {"wait": {"frames": 1}})");
+    }
+    const auto field = [&](const char* copy) -> InputField& {
+      return phone.component<InputField>(std::string("Canvas/") + copy + "/CastMenu/Backdrop/Card/ChannelName");
+    };
+    const auto menu_up = [&](const char* copy) {
+      const std::string at = std::string("Canvas/") + copy + "/";
+      EXPECT_TRUE(phone.node(at + "CastMenu").active_in_hierarchy()) << copy;
+      EXPECT_FALSE(active(at + "CastView")) << copy;
+      EXPECT_FALSE(active(at + "TopBar/cast/CastButton")) << copy;
+    };
+    play(R"({"tap": {"node": "Canvas/Portrait/CastMenu/Backdrop/Card/ChannelName"}}, {"type": "ward"},
+            {"wait": {"frames": 1}})");
+    turn("landscape_left");
+    ASSERT_EQ(shown(), "Landscape");
+    menu_up("Landscape");
+    EXPECT_EQ(field("Landscape").text(), "ward");
+    EXPECT_TRUE(field("Landscape").focused()) << "typing goes on in the field shown";
+    play(R"({"type": " 7"}, {"wait": {"frames": 1}})");
+    EXPECT_EQ(field("Landscape").text(), "ward 7");
+    turn("portrait");
+    menu_up("Portrait");
+    EXPECT_EQ(field("Portrait").text(), "ward 7");
+    if (scenario) {
+      turn("landscape_left");
+      play(R"({"tap": {"node": "Canvas/Landscape/CastMenu/Close"}}, {"wait": {"frames": 1}})");
+      turn("portrait");
+      for (const char* copy : {"Portrait", "Landscape"}) {
+        const std::string at = std::string("Canvas/") + copy + "/";
+        EXPECT_FALSE(active(at + "CastMenu")) << copy;
+        EXPECT_TRUE(active(at + "CastView")) << copy;
+        EXPECT_TRUE(active(at + "TopBar/cast/CastButton")) << copy;
+        EXPECT_TRUE(active(at + "back/Back")) << copy;
+        EXPECT_FALSE(active(at + "CastView/back_agora/CastSession")) << copy;
+      }
+    } else {
+      // The join reads the name in the field of the copy shown.
+      play(R"({"tap": {"node": "Canvas/Portrait/CastMenu/Backdrop/Card/JoinBroadcast"}}, {"wait": {"frames": 2}})");
+      EXPECT_EQ(phone.component<GameController>("GameManager").channel, "ward 7");
+      play(R"({"tap": {"node": "Canvas/Portrait/CastView/back_agora/CastSession/CastControls/ButtonExit"}},
+              {"wait": {"frames": 2}})");
+      ASSERT_FALSE(GameController::shared(phone.app()).app) << "the cast is left";
+    }
+    EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+    EXPECT_EQ(errors(), 0);
+  }
 }
