@@ -1,6 +1,5 @@
 #include "remote/CastMenuFollow.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/core/app.h"
@@ -17,6 +16,7 @@ void CastMenuFollow::on_first_frame() {
     throw platform::Failure("CastMenuFollow on '" + node().path() + "': " + std::to_string(landscape_nodes.size()) +
                             " landscape nodes and " + std::to_string(potrait_nodes.size()) +
                             " portrait nodes; each node has one twin");
+  paired_ = true;
   seen_ = shown();
 }
 
@@ -27,6 +27,7 @@ std::optional<bool> CastMenuFollow::shown() const {
 }
 
 void CastMenuFollow::on_after_update() {
+  if (!paired_) return;
   const std::optional<bool> now = shown(), before = seen_;
   seen_ = now;
   if (!now || !before || *now == *before) return;
@@ -38,8 +39,7 @@ void CastMenuFollow::on_after_update() {
 }
 
 void CastMenuFollow::carry(const Nodes& from, const Nodes& to) {
-  const int n = std::min(from.size(), to.size());
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < from.size(); ++i) {
     Node& was = from[i].get();
     Node& is = to[i].get();
     is.set_active(was.active_self());

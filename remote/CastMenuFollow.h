@@ -36,5 +36,7 @@ class CastMenuFollow : public platform::Behaviour {
   std::optional<bool> shown() const;
   void carry(const Nodes& from, const Nodes& to);
 
+  // The lists were found to pair: until then nothing is carried.
+  bool paired_ = false;
   std::optional<bool> seen_;
 };
