@@ -6,6 +6,7 @@
 #include "platform/core/failure.h"
 #include "platform/files/registration.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/graphic.h"
 #include "remote/GameController.h"
 
 using platform::InputField;
@@ -43,6 +44,8 @@ void CastMenuFollow::carry(const Nodes& from, const Nodes& to) {
     Node& was = from[i].get();
     Node& is = to[i].get();
     is.set_active(was.active_self());
+    if (auto* said = was.get_component<platform::Text>())
+      if (auto* text = is.get_component<platform::Text>()) text->set_text(said->text());
     auto* typed = was.get_component<InputField>();
     auto* field = is.get_component<InputField>();
     if (!typed || !field) continue;

@@ -5,7 +5,8 @@
 // and the channel name typed would stay behind in the copy hidden, where the join never reads it.
 //
 // When the copy shown changes and no cast runs, each node of its list takes over the state of its
-// twin (the same place in the other list) in the copy now hidden: its active flag, and on an input
+// twin (the same place in the other list) in the copy now hidden: its active flag, on a text widget
+// its text (the engine's version, written into the copy shown at the start), and on an input
 // field the text typed and the focus, so that typing goes on in the field shown. While a cast runs
 // nothing is carried: the broadcast's and the audience's screens hold buttons and video surfaces
 // that the controller set up in the copy of the join.

@@ -13,6 +13,7 @@
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -280,6 +281,11 @@ TEST_F(Turning, TheCastMenuTurnsWithThePhoneWithTheChannelNameTyped) {
     ASSERT_EQ(shown(), "Landscape");
     menu_up("Landscape");
     EXPECT_EQ(field("Landscape").text(), "ward");
+    const auto version = [&](const char* copy) {
+      return phone.component<Text>(std::string("Canvas/") + copy + "/CastMenu/Backdrop/Card/VersionText").text();
+    };
+    EXPECT_NE(version("Landscape"), "");
+    EXPECT_EQ(version("Landscape"), version("Portrait")) << "the engine's version, written at the start";
     EXPECT_TRUE(field("Landscape").focused()) << "typing goes on in the field shown";
     play(R"({"type": " 7"}, {"wait": {"frames": 1}})");
     EXPECT_EQ(field("Landscape").text(), "ward 7");

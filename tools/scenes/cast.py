@@ -204,13 +204,14 @@ def build(scene, own, managers_node, instruction_animators=None):
 
 
 # What opening and closing the cast menu switch in a copy: the copy shown takes them over from the
-# one hidden when the phone turns, with the channel name field's text and focus (CastMenuFollow).
+# one hidden when the phone turns, with the channel name field's text and focus and the version
+# text (CastMenuFollow).
 FOLLOWED = ("CastMenu", "CastView", "CastView/back_agora/CastSession", "back/Back", "TopBar/cast/CastButton")
 
 
 def menu_follow(scene):
-    """The fields of `CastMenuFollow`: the copies' roots and, in each, the nodes of FOLLOWED and the
-    channel name field, wherever it stands in the menu."""
+    """The fields of `CastMenuFollow`: the copies' roots and, in each, the nodes of FOLLOWED, the
+    channel name field and the version text, wherever they stand in the menu."""
     def named(node, name):
         for child in node.children:
             found = child if child.name == name else named(child, name)
@@ -222,7 +223,8 @@ def menu_follow(scene):
     fields = {"landscape": path("Canvas/Landscape"), "potrait": path("Canvas/Portrait")}
     for field, copy in (("landscape_nodes", "Landscape"), ("potrait_nodes", "Portrait")):
         menu = next(c for c in next(c for c in canvas.children if c.name == copy).children if c.name == "CastMenu")
-        fields[field] = [path(f"Canvas/{copy}/{node}") for node in FOLLOWED] + [path(named(menu, "ChannelName").path)]
+        fields[field] = [path(f"Canvas/{copy}/{node}") for node in FOLLOWED] + [
+            path(named(menu, name).path) for name in ("ChannelName", "VersionText")]
     return fields
 
 
