@@ -7,7 +7,7 @@ reaches, the tilt and the twist. The pinch's manager and the zoom buttons' behav
 `Managers/Manipulation`, the slider's behaviours on `Scenario`.
 """
 
-from blocks import path
+from blocks import bind, path
 from ui import BAR, box, hold_button, image, in_copies, rect, slider, text
 
 MODEL = "Scenario/Model"
@@ -73,6 +73,14 @@ def height(scenario):
         "SliderMirror", {"Portrait": portrait, "Landscap": landscape})
 
 
+def mirror(copy, layout):
+    """The copy's Height slider, made by `controls`, runs its copy's handler of the `SliderMirror`
+    on `Scenario` when it changes."""
+    card = next(c for c in copy.children if c.name == "Height")
+    widget = next(c for c in next(n for n in card.children if n.name == "Slider").components if c.type == "Slider")
+    widget.events["onValueChanged"] = [bind(SCENARIO, "SliderMirror", MIRROR[layout.name])]
+
+
 # The minus is an en dash: the UI font is loaded with Latin and general punctuation, which has the
 # dash and not the mathematical minus.
 ZOOM = (("In", "zoom.in", "OnPressZoomIn", "OnReleaseZoomIn"), ("Out", "zoom.out", "OnPressZoomOut", "OnReleaseZoomOut"))
@@ -92,5 +100,4 @@ def controls(copy, layout, above):
                                              rect("bottom_left", (30, 520), (640, 110))), BAR)
     text(card, "Label", key="label.height", rect=rect(((0, 0), (0, 1)), (30, 0), (190, 0), pivot=(0, 0.5)), size=38,
          align="middle_left")
-    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)),
-           on_change=[(SCENARIO, "SliderMirror", MIRROR[layout.name])])
+    slider(card, "Slider", rect("stretch", (110, 0), (-300, -30)))

@@ -217,12 +217,10 @@ def hold_button(parent, name, *, text=None, rect, on_press, on_release, color=SL
     return node
 
 
-def slider(parent, name, rect, value=0, on_change=()):
+def slider(parent, name, rect, value=0):
     """A slider from 0 to 1 that draws its own track and knob. Its image, clear, is what the pointer
-    hits: a widget takes the pointer through a graphic of its own node. `on_change` lists the
-    handlers its change runs, as a button's `on_click` does."""
-    return box(parent, name, rect).add("Image", {"color": [0, 0, 0, 0]}).add(
-        "Slider", {"value": value}, events={"onValueChanged": list(on_change)} if on_change else None)
+    hits: a widget takes the pointer through a graphic of its own node."""
+    return box(parent, name, rect).add("Image", {"color": [0, 0, 0, 0]}).add("Slider", {"value": value})
 
 
 MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
