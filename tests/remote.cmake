@@ -5,6 +5,7 @@ add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/AudienceTouchWatcher_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/AudienceVC_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/BroadcasterVC_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/CastMenuFollow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/cast_end_to_end_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/DrawmarkModel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/GameController_test.cpp

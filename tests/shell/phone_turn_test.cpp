@@ -13,8 +13,11 @@
 #include "platform/services/screen.h"
 #include "platform/sim/sim.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "remote/GameController.h"
 
 using namespace platform;
 
@@ -55,6 +58,13 @@ struct Turning : ::testing::Test {
   }
   void turn(const char* held) { play(std::string(R"({"turn_phone": ")") + held + R"("}, {"wait": {"frames": 1}})"); }
   bool active(const std::string& path) { return phone.node(path).active_self(); }
+  // A scenario's model placed and the cards after Place put away, as a trainee does.
+  void place() {
+    play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"seconds": 5.2}},
+            {"tap": {"node": "Canvas/Portrait/Instructions/Place/PlaceButton"}},
+            {"tap": {"node": "Canvas/Portrait/Instructions/Place/DoneButton"}})");
+    ASSERT_TRUE(active("Scenario/Model"));
+  }
   // The copy shown, checked to be the only one.
   std::string shown() {
     const bool portrait = active("Canvas/Portrait"), landscape = active("Canvas/Landscape");
@@ -132,10 +142,7 @@ TEST_F(Turning, TheMenuTurnedChangesNoLayoutWidget) {
 TEST_F(Turning, AScenarioTurnedMidSceneGoesOnInTheOtherCopy) {
   open("carcrash_single");
   const std::string cards = "Canvas/Landscape/Instructions/";
-  play(R"({"wait_for_plane": {"timeout": 5, "surface": "floor"}}, {"wait": {"seconds": 5.2}},
-          {"tap": {"node": "Canvas/Portrait/Instructions/Place/PlaceButton"}},
-          {"tap": {"node": "Canvas/Portrait/Instructions/Place/DoneButton"}})");
-  EXPECT_TRUE(active("Scenario/Model"));
+  place();
   turn("landscape_left");
   EXPECT_EQ(shown(), "Landscape");
   EXPECT_TRUE(active(cards + "Zoom"));
@@ -211,4 +218,101 @@ TEST_F(Turning, AfterNewsceneTheScreenStaysInLandscape) {
   EXPECT_EQ(screen.orientation(), Orientation::landscape_left);
   EXPECT_EQ(shown(), "Landscape");
   EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+}
+
+// The Height slider set in one copy shows the same height in the other after a turn, and the
+// other copy's slider goes on from there: the model stands at the height both sliders show.
+TEST_F(Turning, TheHeightSetBeforeATurnIsTheOneTheOtherCopysSliderShows) {
+  open("carcrash_single");
+  place();
+  play(R"({"tap": {"node": "Canvas/Portrait/Instructions/Zoom/DoneButton"}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Move/DoneButton"}},
+          {"tap": {"node": "Canvas/Portrait/Instructions/Particle/DoneButton"}}, {"wait": {"frames": 1}})");
+  const auto set_at = [&](const char* copy, float at) {
+    const std::string path = std::string("Canvas/") + copy + "/Height/Slider";
+    const Rect r = phone.component<Slider>(path).screen_rect();
+    const Vec2 centre = phone.widget_centre(path);
+    play(R"({"tap": {"pixels": [)" + std::to_string(r.x + at * r.width) + ", " + std::to_string(centre.y) +
+         R"(]}}, {"wait": {"frames": 1}})");
+  };
+  const auto height_shown = [&](float value) {
+    for (const char* copy : {"Portrait", "Landscape"})
+      EXPECT_NEAR(phone.component<Slider>(std::string("Canvas/") + copy + "/Height/Slider").value(), value, 1e-3f)
+          << copy;
+    EXPECT_NEAR(phone.node("Scenario").transform().local_position().y, value * 0.5f, 1e-3f) << "half a metre's travel";
+  };
+  set_at("Portrait", 0.25f);
+  height_shown(0.25f);
+  turn("landscape_left");
+  ASSERT_EQ(shown(), "Landscape");
+  height_shown(0.25f);
+  set_at("Landscape", 0.75f);
+  height_shown(0.75f);
+  turn("portrait");
+  height_shown(0.75f);
+  EXPECT_EQ(errors(), 0);
+}
+
+// The cast menu opened and typed into in one copy is the menu shown after a turn, with the channel
+// name typed and the field still taking the keys; closed in the other copy, it is closed in both,
+// and the join reads the name in the copy shown.
+TEST_F(Turning, TheCastMenuTurnsWithThePhoneWithTheChannelNameTyped) {
+  for (const char* scene : {"MainScene", "carcrash_single"}) {
+    SCOPED_TRACE(scene);
+    open(scene);
+    const bool scenario = std::string(scene) == "carcrash_single";
+    if (scenario) {
+      // The instruction cards put away as the trainee's last Done does.
+      for (const char* copy : {"Portrait", "Landscape"}) phone.node(std::string("Canvas/") + copy + "/Instructions").set_active(false);
+      play(R"({"tap": {"node": "Canvas/Portrait/TopBar/cast/CastButton"}}, {"wait": {"frames": 1}})");
+    }
+    const auto field = [&](const char* copy) -> InputField& {
+      return phone.component<InputField>(std::string("Canvas/") + copy + "/CastMenu/Backdrop/Card/ChannelName");
+    };
+    const auto menu_up = [&](const char* copy) {
+      const std::string at = std::string("Canvas/") + copy + "/";
+      EXPECT_TRUE(phone.node(at + "CastMenu").active_in_hierarchy()) << copy;
+      EXPECT_FALSE(active(at + "CastView")) << copy;
+      EXPECT_FALSE(active(at + "TopBar/cast/CastButton")) << copy;
+    };
+    play(R"({"tap": {"node": "Canvas/Portrait/CastMenu/Backdrop/Card/ChannelName"}}, {"type": "ward"},
+            {"wait": {"frames": 1}})");
+    turn("landscape_left");
+    ASSERT_EQ(shown(), "Landscape");
+    menu_up("Landscape");
+    EXPECT_EQ(field("Landscape").text(), "ward");
+    const auto version = [&](const char* copy) {
+      return phone.component<Text>(std::string("Canvas/") + copy + "/CastMenu/Backdrop/Card/VersionText").text();
+    };
+    EXPECT_NE(version("Landscape"), "");
+    EXPECT_EQ(version("Landscape"), version("Portrait")) << "the engine's version, written at the start";
+    EXPECT_TRUE(field("Landscape").focused()) << "typing goes on in the field shown";
+    play(R"({"type": " 7"}, {"wait": {"frames": 1}})");
+    EXPECT_EQ(field("Landscape").text(), "ward 7");
+    turn("portrait");
+    menu_up("Portrait");
+    EXPECT_EQ(field("Portrait").text(), "ward 7");
+    if (scenario) {
+      turn("landscape_left");
+      play(R"({"tap": {"node": "Canvas/Landscape/CastMenu/Close"}}, {"wait": {"frames": 1}})");
+      turn("portrait");
+      for (const char* copy : {"Portrait", "Landscape"}) {
+        const std::string at = std::string("Canvas/") + copy + "/";
+        EXPECT_FALSE(active(at + "CastMenu")) << copy;
+        EXPECT_TRUE(active(at + "CastView")) << copy;
+        EXPECT_TRUE(active(at + "TopBar/cast/CastButton")) << copy;
+        EXPECT_TRUE(active(at + "back/Back")) << copy;
+        EXPECT_FALSE(active(at + "CastView/back_agora/CastSession")) << copy;
+      }
+    } else {
+      // The join reads the name in the field of the copy shown.
+      play(R"({"tap": {"node": "Canvas/Portrait/CastMenu/Backdrop/Card/JoinBroadcast"}}, {"wait": {"frames": 2}})");
+      EXPECT_EQ(phone.component<GameController>("GameManager").channel, "ward 7");
+      play(R"({"tap": {"node": "Canvas/Portrait/CastView/back_agora/CastSession/CastControls/ButtonExit"}},
+              {"wait": {"frames": 2}})");
+      ASSERT_FALSE(GameController::shared(phone.app()).app) << "the cast is left";
+    }
+    EXPECT_FALSE(phone.prefs().has_key("Landscap"));
+    EXPECT_EQ(errors(), 0);
+  }
 }

@@ -195,7 +195,7 @@ def build(scene, own, managers_node, instruction_animators=None):
             fields[prefix + "agora_canvas"] = path(f"Canvas/{copy}/CastMenu")
             fields[prefix + "audience_canvas"] = path(f"Canvas/{copy}/AudienceScreen")
             fields[prefix + "GameController"] = path(CONTROLLER)
-    switch.add("agoraclickevent", fields)
+    switch.add("agoraclickevent", fields).add("CastMenuFollow", menu_follow(scene))
     scene.root(CONTROLLER, active=False).add("GameController", {"agora": path(AGORA)})
     scene.nodes[[r.name for r in scene.nodes].index("AR Session Origin")].child("DrawReference")
     # The live marker: a red dot at the top of the shared view, under the top bar in either
@@ -204,6 +204,31 @@ def build(scene, own, managers_node, instruction_animators=None):
     cameras.children[0].child("sphere", layer=SHARED_VIEW_LAYER, position=(0, 0.16, -0.5),
                               scale=(0.008, 0.008, 0.008)).add(
         "MeshRenderer", {"primitive": "sphere", "color": [0.9, 0.1, 0.12, 1], "lit": False})
+    return fields
+
+
+# What opening and closing the cast menu switch in a copy: the copy shown takes them over from the
+# one hidden when the phone turns, with the channel name field's text and focus and the version
+# text (CastMenuFollow).
+FOLLOWED = ("CastMenu", "CastView", "CastView/back_agora/CastSession", "back/Back", "TopBar/cast/CastButton")
+
+
+def menu_follow(scene):
+    """The fields of `CastMenuFollow`: the copies' roots and, in each, the nodes of FOLLOWED, the
+    channel name field and the version text, wherever they stand in the menu."""
+    def named(node, name):
+        for child in node.children:
+            found = child if child.name == name else named(child, name)
+            if found:
+                return found
+        return None
+
+    canvas = next(r for r in scene.nodes if r.name == "Canvas")
+    fields = {"landscape": path("Canvas/Landscape"), "potrait": path("Canvas/Portrait")}
+    for field, copy in (("landscape_nodes", "Landscape"), ("potrait_nodes", "Portrait")):
+        menu = next(c for c in next(c for c in canvas.children if c.name == copy).children if c.name == "CastMenu")
+        fields[field] = [path(f"Canvas/{copy}/{node}") for node in FOLLOWED] + [
+            path(named(menu, name).path) for name in ("ChannelName", "VersionText")]
     return fields
 
 

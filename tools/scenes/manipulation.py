@@ -7,10 +7,13 @@ reaches, the tilt and the twist. The pinch's manager and the zoom buttons' behav
 `Managers/Manipulation`, the slider's behaviours on `Scenario`.
 """
 
-from blocks import path
+from blocks import bind, path
 from ui import BAR, box, hold_button, image, in_copies, rect, slider, text
 
 MODEL = "Scenario/Model"
+SCENARIO = "Scenario"
+# Each copy's own mirroring handler of the Height sliders' `SliderMirror`.
+MIRROR = {"Portrait": "ChangeLayoutPortrait", "Landscape": "ChangeLayOutForLandscap"}
 MANAGER = "Managers/Manipulation"
 
 # ObjectScalling adds one unit of local scale per pixel the fingers spread, whatever the scale is:
@@ -62,10 +65,21 @@ def managers(managers):
 
 
 def height(scenario):
-    """A slider behaviour per layout copy on `Scenario`, which stands at the world's origin: the
-    slider puts it straight above, raising the model wherever it was placed."""
-    for slider_node in in_copies("Height/Slider"):
-        scenario.add("slider", {"myslider": slider_node, "xLimit": HEIGHT})
+    """The slider behaviour on `Scenario`, which stands at the world's origin: the slider puts it
+    straight above, raising the model wherever it was placed. It listens to the portrait copy's
+    slider only; the `SliderMirror` beside it keeps the two copies' sliders equal, so that a turned
+    phone shows the height set and a move of either slider raises the model once."""
+    portrait, landscape = in_copies("Height/Slider")
+    scenario.add("slider", {"myslider": portrait, "xLimit": HEIGHT}).add(
+        "SliderMirror", {"Portrait": portrait, "Landscap": landscape})
+
+
+def mirror(copy, layout):
+    """The copy's Height slider, made by `controls`, runs its copy's handler of the `SliderMirror`
+    on `Scenario` when it changes."""
+    card = next(c for c in copy.children if c.name == "Height")
+    widget = next(c for c in next(n for n in card.children if n.name == "Slider").components if c.type == "Slider")
+    widget.events["onValueChanged"] = [bind(SCENARIO, "SliderMirror", MIRROR[layout.name])]
 
 
 # The minus is an en dash: the UI font is loaded with Latin and general punctuation, which has the

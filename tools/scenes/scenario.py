@@ -189,6 +189,7 @@ def screen(copy, layout, s):
 
     s.controls.build(copy, layout, s.root, buttons_top=top, hints_at=lift)
     manipulation.controls(copy, layout, under=EXTRAS_HEIGHT)
+    manipulation.mirror(copy, layout)
     cast.screen(copy, layout)
     findings.screen(copy, layout, s)
     instructions.screen(copy, layout, s)
