@@ -102,11 +102,22 @@ TEST_P(ScenarioExtras, TheRingShowsOnceTheCardsAreDoneAndTheExtrasStandWhereItWa
           {"tap": {"node": ")" + cards + R"(Move/DoneButton"}}, {"expect": {"inactive": "Placement Indicator"}},
           {"tap": {"node": ")" + cards + R"(Particle/DoneButton"}}, {"wait": {"frames": 2}},
           {"expect": {"active": "Placement Indicator"}}, {"expect": {"active": "Placement Indicator/Visual"}},
+          {"expect": {"active": "Placement Indicator/Visual/Aim"}}, {"expect": {"inactive": "Placement Indicator/Visual/Ring0"}},
           {"expect": {"text": "Canvas/)" + copy + R"(/Extras/Aim/Text", "equals": "Auf den Ring"}})");
   const Node& model = phone.node(std::string("Scenario/Model/") + GetParam().root);
   const Vec3 scale = model.transform().lossy_scale();
   ASSERT_LT(glm::distance(indicator().transform().position(), model.transform().position()), 1e-3f)
       << "the ring shows where the model was placed";
+  // The aiming reticle marks a spot beside the model instead of covering it: narrower on the screen
+  // than the model's car or house is.
+  const Camera& camera = phone.component<Camera>("AR Camera");
+  const Node& aim = phone.node("Placement Indicator/Visual/Aim");
+  float aim_span = 0;
+  for (const auto& part : aim.children())
+    aim_span = std::max(aim_span, glm::distance(Vec2(camera.world_to_screen(part->transform().position())),
+                                                Vec2(camera.world_to_screen(aim.transform().position()))));
+  EXPECT_LT(2 * aim_span, 0.25f * static_cast<float>(std::min(app.screen().width(), app.screen().height())))
+      << "the aiming ring spans " << 2 * aim_span << " pixels";
 
   // Beside the model, right of it and then left of it: its half width and a little more.
   struct Extra {

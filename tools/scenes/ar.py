@@ -44,16 +44,33 @@ def flat(parent, name, centre, size, yaw, color, primitive="box"):
 
 def ring(visual, radius=0.3, segments=32):
     """A reticle 0.64 m across and 2 cm thick: a ring of short bars, four ticks pointing in, and a
-    dot at the centre, where the model will stand."""
+    dot at the centre, where the model will stand. A smaller `radius` draws it smaller, every part
+    in proportion."""
+    k = radius / 0.3
     length = 2 * pi * radius / segments * 1.08
     for i in range(segments):
         a = 2 * pi * i / segments
         flat(visual, f"Ring{i}", (round(radius * cos(a), 4), 0.01, round(radius * sin(a), 4)),
-             (round(length, 4), 0.02, 0.04), -a * 180 / pi - 90, RING)
+             (round(length, 4), 0.02, round(0.04 * k, 4)), -a * 180 / pi - 90, RING)
     for i, a in enumerate((0, 90, 180, 270)):
         r = a * pi / 180
-        flat(visual, f"Tick{i}", (round(0.18 * cos(r), 4), 0.01, round(0.18 * sin(r), 4)), (0.1, 0.02, 0.03), -a, RING)
-    flat(visual, "Centre", (0, 0.01, 0), (0.05, 0.02, 0.05), 0, RING, primitive="cylinder")
+        flat(visual, f"Tick{i}", (round(0.18 * k * cos(r), 4), 0.01, round(0.18 * k * sin(r), 4)),
+             (round(0.1 * k, 4), 0.02, round(0.03 * k, 4)), -a, RING)
+    flat(visual, "Centre", (0, 0.01, 0), (round(0.05 * k, 4), 0.02, round(0.05 * k, 4)), 0, RING, primitive="cylinder")
+
+
+# Once a model stands on the floor, the reticle that aims the things put beside it: a fifth of the
+# placing ring, so that it marks a spot beside the model instead of covering it.
+AIM_RING = "Aim"
+
+
+def aim_ring(indicator_node):
+    """The smaller reticle under the indicator's visual, hidden until the model is placed; returns
+    the paths of the placing ring's parts, which it stands in for."""
+    visual = indicator_node.children[0]
+    placing = [f"{INDICATOR}/Visual/{part.name}" for part in visual.children]
+    ring(visual.child(AIM_RING, active=False), radius=0.06, segments=16)
+    return placing
 
 
 def outline(visual, width, depth, label):

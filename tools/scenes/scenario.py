@@ -214,7 +214,7 @@ def build(name):
               for name, _, _, slot, file in EXTRAS}
     ar.ar_camera(scene)
     ar.session(scene)
-    ar.indicator(scene)
+    placing_ring = ar.aim_ring(ar.indicator(scene))
     roots = scene.root("Scenario", scale=[model_scale / manipulation.PINCH_BASE] * 3)
     spawned = [roots.child(root, active=False, tag="up" if root == "Model" else None,
                            scale=[manipulation.PINCH_BASE] * 3)
@@ -232,7 +232,9 @@ def build(name):
     arrays[end] = arrays[end] + simulation.end_array(s.controls, s.root)
     m.child("Tutorial").add("checktutorial", arrays)
     m.child("Spawner").add("ObjectSpawner", {"objectToInstantiate1": {"node": spawned[0]}, **extras})
-    m.child("Aim").add("UIScript", {"changingui1": [], "changingui2": [path(ar.INDICATOR)]})
+    # Once the cards are done the indicator shows again with the smaller reticle, to aim the extras.
+    m.child("Aim").add("UIScript", {"changingui1": [path(p) for p in placing_ring],
+                                    "changingui2": [path(ar.INDICATOR), path(f"{ar.INDICATOR}/Visual/{ar.AIM_RING}")]})
     simulation.managers(m, s.controls)
     manipulation.managers(m)
     instructions.managers(m, s, spawned)
