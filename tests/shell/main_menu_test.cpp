@@ -146,6 +146,8 @@ TEST(MenuFeedback, TheMailGoesWithTheSubjectShownInTheLanguageChosen) {
   phone.component<Dropdown>("Canvas/Portrait/Settings/Rows/LanguageRow/Language").set_value(0);
   sim.step();
   EXPECT_EQ(phone.component<Text>(form + "Subject/Value").text(), "Rückmeldung zu Rescue AR") << "at once";
+  EXPECT_EQ(phone.component<Text>("Canvas/Portrait/Header/Title").text(), "Einstellungen") << "the header at once too";
+  EXPECT_TRUE(phone.node("Canvas/Portrait/Settings").active_in_hierarchy()) << "the settings page stays";
   EXPECT_EQ(sent(), "mailto:feedback@example.org?subject=R%C3%BCckmeldung%20zu%20Rescue%20AR&body=");
 }
 

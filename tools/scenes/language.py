@@ -45,12 +45,13 @@ def game_multi_lang(scene):
     return _root(scene, "Managers").child("Language").add("GameMultiLang", {"defaultLang": CODES[0]})
 
 
-def selector(scene, places, flags=None):
+def selector(scene, places, flags=None, then=()):
     """The main language selector: in each layout copy a dropdown at `places[layout]` (a parent
     node and a rect in it), and `Managers/Selector` (tagged "lngdrp") with the `LangDropDown` and
     the `TextUIController` that lists every text bound so far. With `flags` ({layout: rect} in the
     same parent), the flag of the language shown stands beside each dropdown (`findsprite`, when
-    the scene opens). Makes the scene's `GameMultiLang` if it has none yet. Call it last."""
+    the scene opens). `then`: further bindings each dropdown runs after the language's own, when
+    it changes. Makes the scene's `GameMultiLang` if it has none yet. Call it last."""
     if not any(c.name == "Language" for c in _root(scene, "Managers").children):
         game_multi_lang(scene)
     dropdowns = {}
@@ -64,7 +65,7 @@ def selector(scene, places, flags=None):
         node.add("Dropdown", {"targetGraphic": node, "options": [tr(key) for _, key in ENTRIES], "value": 0,
                               "captionText": caption},
                  events={"onValueChanged": [(SELECTOR, "LangDropDown", "SelectLang"),
-                                            (SELECTOR, "LangDropDown", MIRROR[layout.name])]})
+                                            (SELECTOR, "LangDropDown", MIRROR[layout.name]), *then]})
         dropdowns[layout] = node
         if flags is not None:
             flag = image(parent, "Flag", flags[layout], [1, 1, 1, 1], sprite=FLAGS[0])

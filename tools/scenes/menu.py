@@ -342,8 +342,10 @@ def build():
     mgr.child("Links").add("openurl", {"url": LINK1, "url2": LINK2})
     languages_card.word_list(mgr, m)
     # The main language selector on the right of the settings page's language row; last, so that it
-    # lists every bound text of the menu.
+    # lists every bound text of the menu. The settings tab's handler runs again once the language
+    # is chosen, so that the header, which the tab handlers write, reads in it at once.
     language.selector(scene, {layout: (m.widgets[(layout, "language")],
                                        rect("right", (-12, 0), (layout.pick(220, 260), 80), pivot=(1, 0.5)))
-                              for layout in both})
+                              for layout in both},
+                      then=[(f"{MENU}/{layout.name}", "UIScript", "setting_click") for layout in LAYOUTS])
     return scene
