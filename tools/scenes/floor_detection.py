@@ -40,7 +40,9 @@ def screen(copy, layout, title, info):
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
     top_bar(copy, layout, key=title)
-    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 240))),
+    # In landscape between the practice view's tools on the left and its exercises on the right, with
+    # a notch at the side too.
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1300, 280))),
                  CARD)
     text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
 
