@@ -13,16 +13,13 @@ namespace platform {
 
 namespace {
 
-constexpr float kStepsPerOctave = 24.0f;
 constexpr float kSmallest = 4.0f;
 // A blank pixel around each glyph, so that filtering never reads a neighbour's ink.
 constexpr int kPadding = 1;
 
-int step_of(float pixels) {
-  return static_cast<int>(std::lround(kStepsPerOctave * std::log2(std::clamp(pixels, kSmallest, GlyphAtlases::kLargest))));
-}
+int step_of(float pixels) { return static_cast<int>(std::lround(std::clamp(pixels, kSmallest, GlyphAtlases::kLargest))); }
 
-float pixels_of(int step) { return std::exp2(static_cast<float>(step) / kStepsPerOctave); }
+float pixels_of(int step) { return static_cast<float>(step); }
 
 // Pages hold about a hundred glyphs: from 256 x 256 for small text to 2048 x 2048 above 150 pixels.
 int page_side(float pixels) {

@@ -1,11 +1,13 @@
 #pragma once
 // The UI font's glyphs, rasterised at the pixel size they are drawn at (stb_truetype), each size in
 // atlas pages of its own that are filled on demand: a glyph is rasterised the first time it is
-// drawn at that size. Sizes are rounded to steps of 2^(1/24) (under 1.5 % either way), so a glyph
-// is drawn at 0.986 to 1.015 of its rasterised size and its edges stay one pixel wide at every
-// size, where an atlas of a few fixed sizes enlarges the glyphs above its largest one and blurs
-// them. A coverage atlas per size, rather than one distance-field atlas, keeps small text (the 720
-// x 1280 phone's) exactly as the rasteriser covers it.
+// drawn at that size. Sizes are whole pixels: a text drawn 41.3 pixels high is laid out at 41.3
+// pixels and its glyphs are the 41-pixel bitmaps drawn one texel to one pixel on whole pixels, so
+// each edge is the rasteriser's own, one pixel wide, at every size. (An atlas of a few fixed sizes
+// enlarges the glyphs above its largest one and blurs them; filtering a bitmap by even a few per
+// cent spreads its edges over two pixels.) A coverage atlas per size, rather than one
+// distance-field atlas, keeps small text (the 720 x 1280 phone's) exactly as the rasteriser
+// covers it, and needs no shader of its own.
 //
 // Memory stays bounded: at the start of a frame a size not drawn for `kIdleFrames` frames is let go,
 // and while the pages held are over `kBudgetBytes`, the least recently drawn sizes are let go. A
@@ -66,7 +68,8 @@ class GlyphAtlases {
   GlyphAtlases(const GlyphAtlases&) = delete;
   GlyphAtlases& operator=(const GlyphAtlases&) = delete;
 
-  // The size glyphs drawn `pixels` high are rasterised at.
+  // The size glyphs drawn `pixels` high are rasterised at: the nearest whole pixel, from 4 to
+  // kLargest.
   static float size_for(float pixels);
   // The glyphs for text drawn `pixels` high, made when missing; counts as drawn in this frame.
   Size& at(float pixels);
@@ -88,7 +91,7 @@ class GlyphAtlases {
   struct Font;
   std::unique_ptr<Font> font_;
   std::uint64_t frame_ = 1;
-  // By step: round(24 log2(pixels)).
+  // By whole pixels.
   std::map<int, std::unique_ptr<Size>> sizes_;
 };
 

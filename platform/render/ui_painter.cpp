@@ -41,10 +41,11 @@ ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(st
 
 // One line of text `px` high with its top left at `at`: the pen moves by the metrics font's
 // advances, scaled (as ImGui lays text out, so measuring and wrapping agree with it), and each
-// glyph is drawn from the atlas of its own size, its bitmap on whole pixels.
+// glyph is the bitmap of the nearest whole size, drawn one texel to one pixel on whole pixels
+// (enlarged only above the largest size held).
 void add_line(ImDrawList& l, const Output& out, float px, ImVec2 at, ImU32 colour, const char* a, const char* b) {
   GlyphAtlases::Size& size = out.glyphs.at(px);
-  const float k = px / size.pixels();
+  const float k = px > GlyphAtlases::kLargest ? px / size.pixels() : 1.0f;
   const float advance = px / out.metrics.FontSize;
   float pen = std::floor(at.x);
   const float baseline = std::floor(at.y) + std::round(size.ascent() * k);

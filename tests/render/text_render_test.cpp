@@ -105,13 +105,15 @@ struct Case {
 
 }  // namespace
 
-// A glyph enlarged 2.5 times from an 80-pixel atlas spreads each edge over about three pixels;
-// rasterised at its own size an edge crosses one pixel (two where it lands between them).
+// A glyph enlarged 2.5 times from an 80-pixel atlas spreads its edges over three and four pixels;
+// rasterised at its own size and drawn texel for pixel, an edge crosses one pixel (two where it
+// lands between them).
 TEST(TextRender, AGlyphsEdgesTakeAtMostTwoPixelsAtEverySize) {
   const Case cases[] = {
       {"200 px at 1440 x 3120", {1440, 3120}, 200},
       {"130 px at 1440 x 3120", {1440, 3120}, 130},
       {"90 px at 1080 x 2340", {1080, 2340}, 90},
+      {"57.4 px at 1440 x 3120", {1440, 3120}, 57.4f},
       {"30 px at 720 x 1280", {720, 1280}, 30},
   };
   for (const Case& c : cases) {
@@ -123,10 +125,9 @@ TEST(TextRender, AGlyphsEdgesTakeAtMostTwoPixelsAtEverySize) {
     EXPECT_GT(e.ink_rows, 4 * e.ink_columns);
     EXPECT_LE(e.across, 2);
     EXPECT_LE(e.along, 2);
-    // Its glyphs were rasterised at (within a step of) the size they are drawn at.
+    // Its glyphs were rasterised at the size they are drawn at.
     const std::vector<float> sizes = shown.renderer->glyph_sizes();
-    EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [&](float s) { return std::abs(s / c.size - 1.0f) < 0.015f; }))
-        << ::testing::PrintToString(sizes);
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), std::round(c.size)), sizes.end()) << ::testing::PrintToString(sizes);
   }
 }
 
@@ -143,11 +144,12 @@ struct GlyphAtlasTest : ::testing::Test {
 
 TEST_F(GlyphAtlasTest, AGlyphIsRasterisedOnceAtItsSizesStep) {
   GlyphAtlases atlases(kFont);
-  EXPECT_FLOAT_EQ(GlyphAtlases::size_for(200.0f), atlases.at(200.0f).pixels());
-  EXPECT_NEAR(GlyphAtlases::size_for(200.0f), 200.0f, 200.0f * 0.015f);
-  EXPECT_NEAR(GlyphAtlases::size_for(13.0f), 13.0f, 13.0f * 0.015f);
-  // Sizes a step apart share their glyphs; larger than the largest are drawn from it.
-  EXPECT_EQ(&atlases.at(199.0f), &atlases.at(200.0f));
+  EXPECT_FLOAT_EQ(atlases.at(200.2f).pixels(), 200.0f);
+  EXPECT_FLOAT_EQ(GlyphAtlases::size_for(13.4f), 13.0f);
+  EXPECT_FLOAT_EQ(GlyphAtlases::size_for(13.6f), 14.0f);
+  // Sizes that round to one whole pixel share their glyphs; larger than the largest are drawn from it.
+  EXPECT_EQ(&atlases.at(199.6f), &atlases.at(200.4f));
+  EXPECT_NE(&atlases.at(199.4f), &atlases.at(200.4f));
   EXPECT_EQ(&atlases.at(GlyphAtlases::kLargest), &atlases.at(3000.0f));
   GlyphAtlases::Size& size = atlases.at(200.0f);
   const GlyphAtlases::Glyph& bar = atlases.glyph(size, 'I');
