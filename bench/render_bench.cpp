@@ -136,17 +136,22 @@ std::vector<Text*> build_text_scene(App& app) {
 }
 
 // With `growing:0` the texts keep their sizes; with `growing:1` each text is one pixel larger every
-// frame (for 40 frames, then again from its first size), as in an animation of the size.
+// frame (for 40 frames, then again from its first size), as in an animation of the size: new
+// glyph sizes are rasterised every frame and the atlases' budget lets the oldest go. Counted: the
+// glyph sizes held at the end and the most bytes their atlas pages held after a frame.
 void BM_RenderFrame_1440x3120_Texts(benchmark::State& state) {
   App app(memory_options());
   app.screen().set_portrait_size(1440, 3120);
-  app.set_renderer(std::make_unique<GlRenderer>(make_offscreen_context(), true));
+  auto owned = std::make_unique<GlRenderer>(make_offscreen_context(), true);
+  const GlRenderer& renderer = *owned;
+  app.set_renderer(std::move(owned));
   const std::vector<Text*> texts = build_text_scene(app);
   std::vector<float> first;
   for (const Text* t : texts) first.push_back(t->font_size());
   app.run_frame();
   glFinish();
   int frame = 0;
+  std::size_t peak_atlas = 0;
   for (auto _ : state) {
     if (state.range(0) != 0) {
       ++frame;
@@ -154,10 +159,13 @@ void BM_RenderFrame_1440x3120_Texts(benchmark::State& state) {
     }
     app.run_frame();
     glFinish();
+    peak_atlas = std::max(peak_atlas, renderer.glyph_bytes());
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["glyph_sizes"] = static_cast<double>(renderer.glyph_sizes().size());
+  state.counters["glyph_atlas_MiB"] = static_cast<double>(peak_atlas) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RenderFrame_1440x3120_Texts)->ArgName("growing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -21,9 +21,10 @@ int step_of(float pixels) { return static_cast<int>(std::lround(std::clamp(pixel
 
 float pixels_of(int step) { return static_cast<float>(step); }
 
-// Pages hold about a hundred glyphs: from 256 x 256 for small text to 2048 x 2048 above 150 pixels.
+// Pages hold some 30 to 100 glyphs (a screen's texts use about 60 of a size): from 256 x 256 for
+// text up to 51 pixels to 2048 x 2048 above 204.
 int page_side(float pixels) {
-  const auto wanted = static_cast<unsigned>(std::ceil(pixels * 10.0f));
+  const auto wanted = static_cast<unsigned>(std::ceil(pixels * 5.0f));
   return static_cast<int>(std::clamp(std::bit_ceil(wanted), 256u, 2048u));
 }
 

@@ -176,9 +176,9 @@ TEST_F(GlyphAtlasTest, SizesNotDrawnForAWhileAndTheOldestOverTheBudgetAreLetGo) 
   atlases.at(40.0f);
   ASSERT_EQ(atlases.sizes().size(), 1u) << "20 pixels were not drawn for " << GlyphAtlases::kIdleFrames << " frames";
   EXPECT_NEAR(atlases.sizes()[0], 40.0f, 0.6f);
-  // Large sizes of 2048 x 2048 pages, more than the budget holds, drawn in one frame.
+  // Large sizes, most of them of 2048 x 2048 pages, more than the budget holds, drawn in one frame.
   std::vector<float> drawn;
-  for (float px = 160.0f; px < 480.0f; px *= 1.15f) {
+  for (float px = 160.0f; px < GlyphAtlases::kLargest; px *= 1.1f) {
     atlases.glyph(atlases.at(px), 'W');
     drawn.push_back(GlyphAtlases::size_for(px));
   }
