@@ -99,6 +99,7 @@ const GlyphAtlases::Glyph& GlyphAtlases::glyph(Size& size, unsigned codepoint) {
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     size.pages_.push_back(page);
+    trim();
   }
   Size::Page& page = size.pages_.back();
   std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
@@ -131,10 +132,16 @@ void GlyphAtlases::begin_frame() {
       ++it;
     }
   }
+  trim();
+}
+
+void GlyphAtlases::trim() {
   while (bytes() > kBudgetBytes) {
     auto oldest = std::min_element(sizes_.begin(), sizes_.end(), [](const auto& a, const auto& b) {
       return a.second->last_drawn_ < b.second->last_drawn_;
     });
+    // What this frame draws stays: its draws may still be waiting for their pages.
+    if (oldest == sizes_.end() || oldest->second->last_drawn_ == frame_) return;
     release(*oldest->second);
     sizes_.erase(oldest);
   }

@@ -10,8 +10,10 @@
 // covers it, and needs no shader of its own.
 //
 // Memory stays bounded: at the start of a frame a size not drawn for `kIdleFrames` frames is let go,
-// and while the pages held are over `kBudgetBytes`, the least recently drawn sizes are let go. A
-// size drawn again is rasterised again. Needs the renderer's OpenGL context current.
+// and whenever the pages held are over `kBudgetBytes` (at the start of a frame and when a page is
+// added), the least recently drawn sizes not drawn in this frame are let go, so the pages hold at
+// most the budget or what one frame draws. A size drawn again is rasterised again. Needs the
+// renderer's OpenGL context current.
 
 #include <cstdint>
 #include <map>
@@ -77,7 +79,7 @@ class GlyphAtlases {
   // into a page when it is first asked for.
   const Glyph& glyph(Size& size, unsigned codepoint);
   // A new frame: lets go of the sizes not drawn for a while and of the least recently drawn while
-  // over the budget.
+  // over the budget. What a frame draws stays until the next one begins.
   void begin_frame();
 
   // The sizes held, smallest first, and the bytes of their pages.
@@ -85,6 +87,8 @@ class GlyphAtlases {
   std::size_t bytes() const;
 
  private:
+  // Lets go of the least recently drawn sizes, not those of this frame, while over the budget.
+  void trim();
   void release(Size& size);
   std::size_t bytes_of(const Size& size) const;
 

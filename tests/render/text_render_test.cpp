@@ -176,21 +176,26 @@ TEST_F(GlyphAtlasTest, SizesNotDrawnForAWhileAndTheOldestOverTheBudgetAreLetGo) 
   atlases.at(40.0f);
   ASSERT_EQ(atlases.sizes().size(), 1u) << "20 pixels were not drawn for " << GlyphAtlases::kIdleFrames << " frames";
   EXPECT_NEAR(atlases.sizes()[0], 40.0f, 0.6f);
-  // Large sizes, most of them of 2048 x 2048 pages, more than the budget holds, drawn in one frame.
+  // Large sizes (most of them of 2048 x 2048 pages), more than the budget holds, each drawn in a
+  // frame of its own: the least recently drawn go as new pages come.
   std::vector<float> drawn;
   for (float px = 160.0f; px < GlyphAtlases::kLargest; px *= 1.1f) {
+    atlases.begin_frame();
     atlases.glyph(atlases.at(px), 'W');
     drawn.push_back(GlyphAtlases::size_for(px));
+    EXPECT_LE(atlases.bytes(), GlyphAtlases::kBudgetBytes) << px;
   }
-  ASSERT_GT(atlases.bytes(), GlyphAtlases::kBudgetBytes);
-  atlases.at(drawn.back());
-  atlases.begin_frame();
-  EXPECT_LE(atlases.bytes(), GlyphAtlases::kBudgetBytes);
-  const std::vector<float> kept = atlases.sizes();
+  std::vector<float> kept = atlases.sizes();
   EXPECT_NE(std::find(kept.begin(), kept.end(), drawn.back()), kept.end()) << "the last drawn stays";
   EXPECT_EQ(std::find(kept.begin(), kept.end(), drawn.front()), kept.end()) << "the oldest goes";
-  // A size let go is rasterised again when it is drawn again.
-  EXPECT_NE(atlases.glyph(atlases.at(drawn.front()), 'W').texture, 0u);
+  // All of them drawn in one frame stay until the next frame begins; a size let go is rasterised
+  // again.
+  atlases.begin_frame();
+  for (float px : drawn) EXPECT_NE(atlases.glyph(atlases.at(px), 'W').texture, 0u);
+  EXPECT_GT(atlases.bytes(), GlyphAtlases::kBudgetBytes);
+  EXPECT_EQ(atlases.sizes().size(), drawn.size());
+  atlases.begin_frame();
+  EXPECT_LE(atlases.bytes(), GlyphAtlases::kBudgetBytes);
 }
 
 TEST_F(GlyphAtlasTest, AFileThatIsNoFontIsAClearError) {
