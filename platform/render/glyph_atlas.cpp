@@ -88,9 +88,8 @@ const GlyphAtlases::Glyph& GlyphAtlases::glyph(Size& size, unsigned codepoint) {
     Size::Page page;
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
-    const std::vector<unsigned char> blank(static_cast<std::size_t>(size.side_) * size.side_, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.side_, size.side_, 0, GL_RED, GL_UNSIGNED_BYTE, blank.data());
+    // Left unset: only the glyphs' cells, blank border included, are ever written and read.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.side_, size.side_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -102,12 +101,13 @@ const GlyphAtlases::Glyph& GlyphAtlases::glyph(Size& size, unsigned codepoint) {
     trim();
   }
   Size::Page& page = size.pages_.back();
-  std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
-  stbtt_MakeGlyphBitmap(&font_->info, bitmap.data(), w, h, w, size.scale_, size.scale_, index);
+  // The glyph in its cell, with the blank border around it.
+  std::vector<unsigned char> cell(static_cast<std::size_t>(cell_w) * cell_h, 0);
+  stbtt_MakeGlyphBitmap(&font_->info, cell.data() + kPadding * cell_w + kPadding, w, h, cell_w, size.scale_,
+                        size.scale_, index);
   glBindTexture(GL_TEXTURE_2D, page.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, page.x + kPadding, page.y + kPadding, w, h, GL_RED, GL_UNSIGNED_BYTE,
-                  bitmap.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, page.x, page.y, cell_w, cell_h, GL_RED, GL_UNSIGNED_BYTE, cell.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   const float side = static_cast<float>(size.side_);
   g.texture = page.texture;
