@@ -17,7 +17,11 @@ constexpr float kSmallest = 4.0f;
 // A blank pixel around each glyph, so that filtering never reads a neighbour's ink.
 constexpr int kPadding = 1;
 
-int step_of(float pixels) { return static_cast<int>(std::lround(std::clamp(pixels, kSmallest, GlyphAtlases::kLargest))); }
+// Whole pixels from kSmallest to kLargest; a size that is no number is the smallest.
+int step_of(float pixels) {
+  if (!(pixels > kSmallest)) return static_cast<int>(kSmallest);
+  return static_cast<int>(std::lround(std::min(pixels, GlyphAtlases::kLargest)));
+}
 
 float pixels_of(int step) { return static_cast<float>(step); }
 

@@ -140,7 +140,7 @@ class ListCanvas final : public CanvasDrawing {
 };
 
 void ListCanvas::text(const Rect& r, std::string_view content, const TextStyle& style) {
-  if (content.empty() || style.size <= 0.0f) return;
+  if (content.empty() || !(style.size > 0.0f) || !std::isfinite(style.size)) return;
   const float px = style.size * out_.scale.y;
   const ImFont* font = &out_.metrics;
   const float width_px = r.width * out_.scale.x;

@@ -119,7 +119,7 @@ void WorldTextPainter::draw(const std::vector<RenderList::Text>& texts, unsigned
   for (const RenderList::Text& t : texts) {
     if (!(culling_mask & (1u << t.layer))) continue;
     const float pixels = pixels_on_picture(t.world, t.text->font_size, view_projection, viewport);
-    if (pixels < 1.0f) continue;
+    if (!(pixels >= 1.0f)) continue;  // behind the camera, under a pixel, or a degenerate matrix
     quads_ = lay_out_world_text(metrics, glyphs, pixels, t.text->text(), t.text->font_size);
     if (quads_.empty()) continue;
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_model"), 1, GL_FALSE, glm::value_ptr(t.world));

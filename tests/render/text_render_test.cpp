@@ -151,6 +151,8 @@ TEST_F(GlyphAtlasTest, AGlyphIsRasterisedOnceAtItsSizesStep) {
   EXPECT_EQ(&atlases.at(199.6f), &atlases.at(200.4f));
   EXPECT_NE(&atlases.at(199.4f), &atlases.at(200.4f));
   EXPECT_EQ(&atlases.at(GlyphAtlases::kLargest), &atlases.at(3000.0f));
+  EXPECT_FLOAT_EQ(GlyphAtlases::size_for(std::nanf("")), GlyphAtlases::size_for(0.0f));
+  EXPECT_FLOAT_EQ(GlyphAtlases::size_for(-5.0f), 4.0f);
   GlyphAtlases::Size& size = atlases.at(200.0f);
   const GlyphAtlases::Glyph& bar = atlases.glyph(size, 'I');
   ASSERT_NE(bar.texture, 0u);
