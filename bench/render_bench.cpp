@@ -2,7 +2,8 @@
 // canvas (with the run's peak memory); the renderer's own work on a 2,000-node tree with three
 // cameras, at a small size so that rasterising does not hide it (with the frame thread's
 // allocations); a frame with 2,000 live particles; and reading back a 1920 x 1080 camera target
-// against one memcpy of the same bytes.
+// against one memcpy of the same bytes; a text-heavy frame at 1440 x 3120, its texts at a steady
+// size and growing every frame.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -110,6 +111,63 @@ void BM_RenderFrame_1080x2340_200Meshes_FullCanvas(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_RenderFrame_1080x2340_200Meshes_FullCanvas)->Unit(benchmark::kMillisecond);
+
+// A canvas of 24 texts at 1440 x 3120, six sizes from 36 to 200 pixels, wrapped lines with
+// umlauts: most of the screen is glyphs.
+std::vector<Text*> build_text_scene(App& app) {
+  const char* kWords = "Übung: Sichern Sie die Unfallstelle, prüfen Sie Bewusstsein und Atmung der Person.";
+  const float kSizes[] = {36, 48, 64, 96, 140, 200};
+  Node& canvas = app.create_node("Canvas");
+  canvas.add_component<Canvas>().reference_resolution = {1440, 3120};
+  std::vector<Text*> texts;
+  for (int i = 0; i < 24; ++i) {
+    Node& label = app.create_node("Label", &canvas);
+    auto& rt = label.add_component<RectTransform>();
+    rt.anchor_min = {0.0f, 1.0f - (i + 1) / 24.0f};
+    rt.anchor_max = {1.0f, 1.0f - i / 24.0f};
+    rt.size_delta = {0, 0};
+    auto& text = label.add_component<Text>();
+    text.set_text(kWords);
+    text.set_font_size(kSizes[i % 6]);
+    text.set_color({1, 1, 1, 1});
+    texts.push_back(&text);
+  }
+  return texts;
+}
+
+// With `growing:0` the texts keep their sizes; with `growing:1` each text is one pixel larger every
+// frame (for 40 frames, then again from its first size), as in an animation of the size: new
+// glyph sizes are rasterised every frame and the atlases' budget lets the oldest go. Counted: the
+// glyph sizes held at the end and the most bytes their atlas pages held after a frame.
+void BM_RenderFrame_1440x3120_Texts(benchmark::State& state) {
+  App app(memory_options());
+  app.screen().set_portrait_size(1440, 3120);
+  auto owned = std::make_unique<GlRenderer>(make_offscreen_context(), true);
+  const GlRenderer& renderer = *owned;
+  app.set_renderer(std::move(owned));
+  const std::vector<Text*> texts = build_text_scene(app);
+  std::vector<float> first;
+  for (const Text* t : texts) first.push_back(t->font_size());
+  app.run_frame();
+  glFinish();
+  int frame = 0;
+  std::size_t peak_atlas = 0;
+  for (auto _ : state) {
+    if (state.range(0) != 0) {
+      ++frame;
+      for (std::size_t i = 0; i < texts.size(); ++i) texts[i]->set_font_size(first[i] + static_cast<float>(frame % 40));
+    }
+    app.run_frame();
+    glFinish();
+    peak_atlas = std::max(peak_atlas, renderer.glyph_bytes());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["glyph_sizes"] = static_cast<double>(renderer.glyph_sizes().size());
+  state.counters["glyph_atlas_MiB"] = static_cast<double>(peak_atlas) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_RenderFrame_1440x3120_Texts)->ArgName("growing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 2,000 nodes in 18 trees of 111 (a root, ten groups of ten), every tenth node a mesh (200), and
 // three cameras: a map camera into a 256 x 256 target, the main camera on the screen and an

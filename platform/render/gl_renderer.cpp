@@ -11,6 +11,7 @@
 #include "platform/ar/device.h"
 #include "platform/ar/pose_driver.h"
 #include "platform/render/camera.h"
+#include "platform/render/glyph_atlas.h"
 #include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
 #include "platform/render/particle_painter.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Latin with the supplements German and Indonesian need, and general punctuation.
 constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF, 0};
-constexpr float kFontSizes[] = {20.0f, 40.0f, 80.0f};
+// ImGui's own font: the window's help draws with it, and its advances (linear in the size) measure
+// and wrap every text. The glyphs of the UI's texts come from the atlases of their own sizes.
+constexpr float kMetricsFontSize = 20.0f;
 
 // Rendering into framebuffers whose row 0 is the top: flip y after projecting.
 const Mat4 kFlip = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f));
@@ -94,11 +97,9 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  for (float size : kFontSizes) {
-    ImFont* font = io.Fonts->AddFontFromFileTTF(kFontFile, size, nullptr, kGlyphs);
-    if (!font) throw Failure(std::string("the font ") + kFontFile + " cannot be read (package fonts-dejavu-core)");
-    fonts_.push_back(font);
-  }
+  metrics_ = io.Fonts->AddFontFromFileTTF(kFontFile, kMetricsFontSize, nullptr, kGlyphs);
+  if (!metrics_) throw Failure(std::string("the font ") + kFontFile + " cannot be read (package fonts-dejavu-core)");
+  glyphs_ = std::make_unique<GlyphAtlases>(kFontFile);
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -114,6 +115,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
 GlRenderer::~GlRenderer() {
   context_->make_current();
   ImGui::DestroyContext(imgui_);
+  glyphs_.reset();
   for (auto& [key, target] : targets_) target.framebuffer.release();
   screen_.release();
   for (auto& [path, s] : sprites_) glDeleteTextures(1, &s.id);
@@ -130,6 +132,9 @@ GlRenderer::~GlRenderer() {
   world_texts_.reset();
 }
 
+std::vector<float> GlRenderer::glyph_sizes() const { return glyphs_->sizes(); }
+std::size_t GlRenderer::glyph_bytes() const { return glyphs_->bytes(); }
+
 void GlRenderer::set_output_size(int width, int height) {
   output_width_ = width;
   output_height_ = height;
@@ -143,6 +148,7 @@ Vec2 GlRenderer::output_size(App& app) const {
 void GlRenderer::render(App& app) {
   context_->make_current();
   release_gone();
+  glyphs_->begin_frame();
   list_.gather(app);
   for (const Camera* camera : list_.cameras) {
     if (!camera->target) continue;
@@ -217,8 +223,8 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
   }
   draw_meshes(camera, view_projection);
   particles_->draw(list_.emitters, camera, view_projection);
-  // The largest size of the atlas: a label close to the camera stays sharp.
-  world_texts_->draw(list_.texts, camera.culling_mask, view_projection, *fonts_.back(), font_texture_);
+  world_texts_->draw(list_.texts, camera.culling_mask, view_projection,
+                     Vec2(static_cast<float>(width), static_cast<float>(height)), *metrics_, *glyphs_);
 }
 
 namespace {
@@ -339,7 +345,7 @@ void GlRenderer::draw_ui(App& app, int width, int height) {
     if (it == targets_.end() || it->second.texture.expired() || !it->second.framebuffer.color) return nullptr;
     return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(it->second.framebuffer.color));
   };
-  UiPainter(app, *ImGui::GetBackgroundDrawList(), textures, fonts_,
+  UiPainter(app, *ImGui::GetBackgroundDrawList(), textures, *metrics_, *glyphs_,
             Vec2(static_cast<float>(width), static_cast<float>(height)))
       .paint();
   if (overlay) overlay();
@@ -408,6 +414,7 @@ void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Texture& ou
 void GlRenderer::read_screen(App& app, Texture& out) {
   context_->make_current();
   if (screen_frame_ != app.clock().frame() || !screen_.fbo) {
+    glyphs_->begin_frame();
     list_.gather(app);
     draw_screen(app);
   }

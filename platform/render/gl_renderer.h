@@ -26,6 +26,7 @@ struct ImGuiContext;
 namespace platform {
 
 class Camera;
+class GlyphAtlases;
 class ParticlePainter;
 class PlanePainter;
 class PrimitiveMeshes;
@@ -53,6 +54,9 @@ class GlRenderer final : public RenderBackend {
   const std::string& renderer_name() const { return name_; }
   // GPU copies of CPU textures kept: one for each texture drawn that still exists.
   std::size_t texture_copies() const { return textures_.size(); }
+  // The sizes the UI's glyphs are held at, smallest first, and the bytes of their atlas pages.
+  std::vector<float> glyph_sizes() const;
+  std::size_t glyph_bytes() const;
 
  private:
   struct Framebuffer {
@@ -95,7 +99,8 @@ class GlRenderer final : public RenderBackend {
   GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ebo_ = 0;
   GLuint font_texture_ = 0;
   ImGuiContext* imgui_ = nullptr;
-  std::vector<ImFont*> fonts_;
+  ImFont* metrics_ = nullptr;
+  std::unique_ptr<GlyphAtlases> glyphs_;
   struct Sprite {
     GLuint id = 0;
     bool failed = false;

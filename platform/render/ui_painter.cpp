@@ -1,10 +1,14 @@
 #include "platform/render/ui_painter.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/app.h"
+#include "platform/render/glyph_atlas.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_drawing.h"
 #include "platform/ui/rect_transform.h"
@@ -22,7 +26,8 @@ namespace {
 struct Output {
   ImDrawList& list;
   UiTextures& textures;
-  const std::vector<ImFont*>& fonts;
+  const ImFont& metrics;
+  GlyphAtlases& glyphs;
   // Output pixels per screen pixel.
   Vec2 scale;
   float screen_height;
@@ -30,12 +35,45 @@ struct Output {
   ImVec2 at(Vec2 p) const { return {p.x * scale.x, (screen_height - p.y) * scale.y}; }
   ImVec2 top_left(const Rect& r) const { return at({r.x, r.y + r.height}); }
   ImVec2 bottom_right(const Rect& r) const { return at({r.x + r.width, r.y}); }
-  ImFont* font_for(float pixels) const {
-    for (ImFont* f : fonts)
-      if (f->FontSize >= pixels) return f;
-    return fonts.back();
-  }
 };
+
+ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)); }
+
+// One line of text `px` high with its top left at `at`: the pen moves by the metrics font's
+// advances, scaled (as ImGui lays text out, so measuring and wrapping agree with it), and each
+// glyph is the bitmap of the nearest whole size, drawn one texel to one pixel on whole pixels
+// (enlarged only above the largest size held).
+void add_line(ImDrawList& l, const Output& out, float px, ImVec2 at, ImU32 colour, const char* a, const char* b) {
+  GlyphAtlases::Size& size = out.glyphs.at(px);
+  const float k = px > GlyphAtlases::kLargest ? px / size.pixels() : 1.0f;
+  const float advance = px / out.metrics.FontSize;
+  float pen = std::floor(at.x);
+  const float baseline = std::floor(at.y) + std::round(size.ascent() * k);
+  GLuint bound = 0;
+  while (a < b) {
+    unsigned int c = 0;
+    a += ImTextCharFromUtf8(&c, a, b);
+    if (c == '\r' || c == '\n') continue;
+    const ImFontGlyph* g = out.metrics.FindGlyph(static_cast<ImWchar>(c));
+    if (!g) continue;
+    if (g->Visible) {
+      const GlyphAtlases::Glyph& shape = out.glyphs.glyph(size, g->Codepoint);
+      if (shape.texture) {
+        if (shape.texture != bound) {
+          if (bound) l.PopTextureID();
+          l.PushTextureID(texture_id(shape.texture));
+          bound = shape.texture;
+        }
+        const float x0 = std::round(pen + shape.x0 * k), y0 = baseline + std::round(shape.y0 * k);
+        l.PrimReserve(6, 4);
+        l.PrimRectUV({x0, y0}, {x0 + shape.width * k, y0 + shape.height * k}, {shape.uv_min.x, shape.uv_min.y},
+                     {shape.uv_max.x, shape.uv_max.y}, colour);
+      }
+    }
+    pen += g->AdvanceX * advance;
+  }
+  if (bound) l.PopTextureID();
+}
 
 // One channel of the draw list: 0 for a layer's tree, 1 for what comes over it.
 class ListCanvas final : public CanvasDrawing {
@@ -72,7 +110,7 @@ class ListCanvas final : public CanvasDrawing {
 
   float text_width(std::string_view content, float size) override {
     const float px = size * out_.scale.y;
-    return out_.font_for(px)->CalcTextSizeA(px, 1e9f, 0.0f, content.data(), content.data() + content.size()).x /
+    return out_.metrics.CalcTextSizeA(px, 1e9f, 0.0f, content.data(), content.data() + content.size()).x /
            out_.scale.x;
   }
 
@@ -102,9 +140,9 @@ class ListCanvas final : public CanvasDrawing {
 };
 
 void ListCanvas::text(const Rect& r, std::string_view content, const TextStyle& style) {
-  if (content.empty() || style.size <= 0.0f) return;
+  if (content.empty() || !(style.size > 0.0f) || !std::isfinite(style.size)) return;
   const float px = style.size * out_.scale.y;
-  ImFont* font = out_.font_for(px);
+  const ImFont* font = &out_.metrics;
   const float width_px = r.width * out_.scale.x;
   // Lines: the text's own breaks, then word wrap at the rectangle's width.
   std::vector<std::pair<const char*, const char*>> lines;
@@ -134,24 +172,25 @@ void ListCanvas::text(const Rect& r, std::string_view content, const TextStyle& 
   for (const auto& [a, b] : lines) {
     const float w = font->CalcTextSizeA(px, 1e9f, 0.0f, a, b).x;
     const float x = column == 0 ? tl.x : column == 1 ? (tl.x + br.x - w) / 2 : br.x - w;
-    l.AddText(font, px, {x, y}, to_imgui(style.color), a, b);
+    add_line(l, out_, px, {x, y}, to_imgui(style.color), a, b);
     y += px;
   }
 }
 
 }  // namespace
 
-UiPainter::UiPainter(App& app, ImDrawList& list, UiTextures& textures, const std::vector<ImFont*>& fonts,
+UiPainter::UiPainter(App& app, ImDrawList& list, UiTextures& textures, const ImFont& metrics, GlyphAtlases& glyphs,
                      Vec2 output_size)
     : app_(app),
       list_(list),
       textures_(textures),
-      fonts_(fonts),
+      metrics_(metrics),
+      glyphs_(glyphs),
       scale_(output_size / app.screen().size()),
       logical_height_(app.screen().size().y) {}
 
 void UiPainter::paint() {
-  const Output out{list_, textures_, fonts_, scale_, logical_height_};
+  const Output out{list_, textures_, metrics_, glyphs_, scale_, logical_height_};
   for (const Canvas* layer : canvas_layers(app_)) {
     list_.ChannelsSplit(2);
     ListCanvas over(out, 1, nullptr);

@@ -17,6 +17,7 @@ namespace platform {
 
 class App;
 class CanvasDrawing;
+class GlyphAtlases;
 class RenderTexture;
 class Node;
 struct UiLayout;
@@ -33,7 +34,9 @@ struct UiTextures {
 
 class UiPainter {
  public:
-  UiPainter(App& app, ImDrawList& list, UiTextures& textures, const std::vector<ImFont*>& fonts,
+  // Texts are measured and wrapped with `metrics` (its advances scaled to each size) and drawn
+  // with the glyphs of `glyphs` at the size they are drawn at.
+  UiPainter(App& app, ImDrawList& list, UiTextures& textures, const ImFont& metrics, GlyphAtlases& glyphs,
             Vec2 output_size);
 
   // Every active canvas layer, in drawing order (`canvas_layers`).
@@ -45,7 +48,8 @@ class UiPainter {
   App& app_;
   ImDrawList& list_;
   UiTextures& textures_;
-  const std::vector<ImFont*>& fonts_;
+  const ImFont& metrics_;
+  GlyphAtlases& glyphs_;
   Vec2 scale_;
   float logical_height_;
 };

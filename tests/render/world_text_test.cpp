@@ -1,5 +1,6 @@
 // World texts, drawn offscreen: where the glyphs land on read-back pixels (upright, centred, one
-// line per font size), the meshes in front hiding them, and which texts the render list takes.
+// line per font size, rasterised at the size they show at), the meshes in front hiding them, and
+// which texts the render list takes.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/render_list.h"
 #include "platform/render/world_text.h"
@@ -142,6 +144,20 @@ TEST_F(WorldTextTest, MeshesInFrontHideItAndItShowsOverThoseBehind) {
   const int partly = ink().count();
   EXPECT_LT(partly, shown * 0.8) << "a post in front hides part of the text";
   EXPECT_GT(partly, shown * 0.3);
+}
+
+TEST_F(WorldTextTest, ItsGlyphsAreRasterisedAtTheHeightItsLinesShowAt) {
+  label("Near", {0.0f, 0.3f, -1.0f}, 0.2f);
+  label("Far", {0.0f, -0.3f, -4.0f}, 0.2f);
+  EXPECT_GT(ink().count(), 100);
+  auto* renderer = dynamic_cast<GlRenderer*>(&app.renderer());
+  ASSERT_NE(renderer, nullptr);
+  const std::vector<float> sizes = renderer->glyph_sizes();
+  for (float z : {-1.0f, -4.0f}) {
+    const float line = 0.2f * pixels_per_unit(z);
+    EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [&](float s) { return std::abs(s - line) <= 1.0f; }))
+        << "a line " << line << " pixels high; sizes held: " << ::testing::PrintToString(sizes);
+  }
 }
 
 TEST_F(WorldTextTest, TheRenderListTakesActiveTextsWithSomethingToShowOnTheCamerasLayers) {
