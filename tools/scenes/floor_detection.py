@@ -41,9 +41,12 @@ def screen(copy, layout, title, info):
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
     top_bar(copy, layout, key=title, landscape_height=110)
-    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1500, 240))),
+    # In landscape low and tight: the picture is short there, and the area's size stands on the floor
+    # above it.
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 20), (1500, 215))),
                  CARD)
-    text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
+    text(card, "Text", rect=rect("stretch", size=layout.pick((-60, -40), (-60, -24))), size=layout.pick(38, 36), color=INK,
+         key=info)
 
 
 def floor_scene(title, info, area=None, flag_label="Start here", tools=None):
