@@ -33,7 +33,7 @@ class ArSession {
   virtual TrackingState tracking() const = 0;
   // Where the phone's camera is and where it looks (along its -z).
   virtual Pose camera_pose() const = 0;
-  // Vertical degrees the phone's camera sees.
+  // Degrees the phone's camera sees across the longer side of its picture (view_half_extents).
   virtual float camera_field_of_view() const = 0;
   // Camera pictures a second.
   virtual double camera_frame_rate() const = 0;

@@ -12,7 +12,8 @@ class JsonReader;
 struct ArSettings {
   // Camera pictures a second; the frame event and plane detection run at this rate.
   double frame_rate = 30.0;
-  // Vertical degrees that the phone's camera sees (its picture fills the screen).
+  // Degrees that the phone's camera sees across the longer side of its picture (its picture fills
+  // the screen): vertical in portrait, horizontal in landscape (view_half_extents).
   float field_of_view = 60.0f;
   // Metres: surfaces farther from the camera are not seen.
   float range = 6.0f;

@@ -58,8 +58,8 @@ bool PlaneDetector::visible_part(const Surface& s, const CameraView& view, const
   if (eye.y <= s.centre.y + 0.01f) return false;
   const Quat q = view.pose.rotation;
   const Vec3 f = q * kForward, r = q * kRight, u = q * kUp;
-  const float tan_v = std::tan(glm::radians(view.field_of_view) * 0.5f);
-  const float tan_h = tan_v * view.aspect;
+  const Vec2 half = view_half_extents(view.field_of_view, view.aspect);
+  const float tan_h = half.x, tan_v = half.y;
   const HalfSpace spaces[] = {
       {f * tan_h + r, eye}, {f * tan_h - r, eye}, {f * tan_v + u, eye}, {f * tan_v - u, eye},
       {f, eye + f * kNearClip}, {-f, eye + f * settings.range},

@@ -19,7 +19,7 @@ struct Room;
 // What the camera sees in one picture.
 struct CameraView {
   Pose pose;
-  // Vertical degrees and width over height of the picture.
+  // Degrees across the picture's longer side (view_half_extents) and its width over height.
   float field_of_view = 60.0f;
   float aspect = 1.0f;
 };

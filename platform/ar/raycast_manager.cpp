@@ -31,9 +31,9 @@ Ray ArRaycastManager::screen_ray(Vec2 screen) const {
   const ArSession& ar = app().ar();
   const Pose pose = ar.camera_pose();
   const Vec2 size = app().screen().size();
-  const float tan_v = std::tan(glm::radians(ar.camera_field_of_view()) * 0.5f);
+  const Vec2 half = view_half_extents(ar.camera_field_of_view(), size.y > 0.0f ? size.x / size.y : 1.0f);
   const Vec2 ndc = screen / size * 2.0f - 1.0f;
-  const Vec3 eye{ndc.x * tan_v * size.x / size.y, ndc.y * tan_v, -1.0f};
+  const Vec3 eye{ndc.x * half.x, ndc.y * half.y, -1.0f};
   return {pose.position, glm::normalize(pose.rotation * eye)};
 }
 

@@ -8,6 +8,19 @@
 
 namespace platform {
 
+Vec2 view_half_extents(float field_of_view, float aspect) {
+  const float across_long_side = std::tan(glm::radians(field_of_view) * 0.5f);
+  if (!(aspect > 0.0f)) return Vec2(across_long_side);
+  return aspect > 1.0f ? Vec2(across_long_side, across_long_side / aspect)
+                       : Vec2(across_long_side * aspect, across_long_side);
+}
+
+Mat4 perspective_projection(float field_of_view, float aspect, float near_clip, float far_clip) {
+  const float a = aspect > 0.0f ? aspect : 1.0f;
+  const float vertical = 2.0f * std::atan(view_half_extents(field_of_view, a).y);
+  return glm::perspective(vertical, a, near_clip, far_clip);
+}
+
 Quat rotation_from_euler(Vec3 degrees) {
   const Vec3 r = glm::radians(degrees);
   const Quat qx = glm::angleAxis(r.x, kRight);

@@ -44,6 +44,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A perspective view's half extents at unit distance in front of it: x is the tangent of half the
+// horizontal angle, y of half the vertical one. `field_of_view` (degrees) is the angle across the
+// longer side of the picture: vertical when it is taller than wide, horizontal when wider than tall,
+// as a phone's camera sensor turns with the phone, so turning it does not zoom. `aspect` is width
+// over height.
+Vec2 view_half_extents(float field_of_view, float aspect);
+// The perspective projection of such a view (OpenGL clip space).
+Mat4 perspective_projection(float field_of_view, float aspect, float near_clip, float far_clip);
+
 std::string to_string(Vec2 v);
 std::string to_string(Vec3 v);
 // The platform's text form of a 32-bit float: the shortest decimal that reads back as the same

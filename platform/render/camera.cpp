@@ -32,7 +32,7 @@ Mat4 Camera::view() const {
 }
 
 Mat4 Camera::projection() const {
-  return glm::perspective(glm::radians(field_of_view), aspect(), near_clip, far_clip);
+  return perspective_projection(field_of_view, aspect(), near_clip, far_clip);
 }
 
 Vec3 Camera::world_to_screen(Vec3 world) const {
@@ -46,9 +46,9 @@ Vec3 Camera::world_to_screen(Vec3 world) const {
 
 Vec3 Camera::screen_to_world(Vec3 screen) const {
   const Vec2 size = pixel_size();
-  const float half_height = std::tan(glm::radians(field_of_view) * 0.5f);
+  const Vec2 half = view_half_extents(field_of_view, aspect());
   const Vec2 ndc{screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f};
-  const Vec3 eye{ndc.x * half_height * aspect() * screen.z, ndc.y * half_height * screen.z, -screen.z};
+  const Vec3 eye{ndc.x * half.x * screen.z, ndc.y * half.y * screen.z, -screen.z};
   return transform().position() + transform().rotation() * eye;
 }
 

@@ -38,7 +38,9 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  // Vertical field of view in degrees.
+  // Field of view in degrees across the longer side of what it renders into: vertical when that is
+  // taller than wide, horizontal when wider than tall (view_half_extents), as a phone's camera,
+  // whose sensor turns with the phone, does not zoom when the phone turns.
   float field_of_view = 60.0f;
   float near_clip = 0.05f;
   float far_clip = 200.0f;

@@ -211,7 +211,7 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  const Mat4 projection = glm::perspective(glm::radians(camera.field_of_view), aspect, camera.near_clip, camera.far_clip);
+  const Mat4 projection = perspective_projection(camera.field_of_view, aspect, camera.near_clip, camera.far_clip);
   const Mat4 view_projection = kFlip * projection * camera.view();
   glUseProgram(mesh_program_);
   glUniform3fv(glGetUniformLocation(mesh_program_, "u_light"), 1, glm::value_ptr(kLight));

@@ -495,3 +495,70 @@ TEST_F(ArTest, TheRaycastServiceReadsScreenPointsThroughTheCameraThePictureComes
   EXPECT_TRUE(same(centre, {app.device().pose().position, pose * kForward}));
   EXPECT_NEAR(glm::degrees(std::acos(glm::dot(centre.direction, top.direction))), 30.0f, 1e-3f);
 }
+
+// The phone's camera sees the room's 60 degrees across the picture's longer side, as its sensor
+// turns with the phone: its own rays and those of a scene camera of the same field of view agree
+// in both orientations, and turning the phone does not zoom.
+TEST_F(ArTest, TheSessionsRaysSeeTheFieldOfViewAcrossTheLongerSideInBothOrientations) {
+  phone.open_scene_json(R"({"nodes": [
+    {"name": "AR Camera", "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}, {"type": "ArPoseDriver"}]},
+    {"name": "AR Session Origin", "components": [{"type": "ArRaycastManager"}]}]})");
+  place(kFloorView);
+  sim.step();
+  auto& rays = phone.component<ArRaycastManager>("AR Session Origin");
+  const auto degrees = [](const Ray& a, const Ray& b) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(a.direction, b.direction), -1.0f, 1.0f)));
+  };
+  const float short_side = glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * 1080.0f / 2340.0f));
+  for (const Orientation o : {Orientation::portrait, Orientation::landscape_left}) {
+    app.screen().set_orientation(o);
+    sim.step();
+    const Vec2 size = app.screen().size();
+    const bool landscape = size.x > size.y;
+    const Vec2 centre = size * 0.5f;
+    const Vec2 points[] = {centre, {size.x, centre.y}, {centre.x, size.y}, {size.x * 0.2f, size.y * 0.9f}};
+    for (const Vec2 p : points) {
+      phone.node("AR Camera").set_active(true);
+      const Ray scene_camera = rays.screen_ray(p);
+      phone.node("AR Camera").set_active(false);
+      const Ray own = rays.screen_ray(p);
+      EXPECT_LT(glm::length(own.direction - scene_camera.direction), 1e-5f) << to_string(p) << (landscape ? " landscape" : "");
+      EXPECT_LT(glm::length(own.origin - scene_camera.origin), 1e-5f);
+    }
+    const Ray middle = rays.screen_ray(centre);
+    EXPECT_NEAR(degrees(middle, rays.screen_ray({size.x, centre.y})), landscape ? 30.0f : short_side, 1e-3f);
+    EXPECT_NEAR(degrees(middle, rays.screen_ray({centre.x, size.y})), landscape ? short_side : 30.0f, 1e-3f);
+  }
+}
+
+// Plane detection sees what the picture shows: looking straight down, the floor seen is as wide as
+// the picture across the device's right and as long along its up, the 60 degrees along the longer
+// side of the screen.
+TEST_F(ArTest, TheFloorSeenHasThePicturesShapeInBothOrientations) {
+  const float height = 1.4f, along_long = 2.0f * height * std::tan(glm::radians(30.0f));
+  const float along_short = along_long * 1080.0f / 2340.0f;
+  for (const Orientation o : {Orientation::portrait, Orientation::landscape_left}) {
+    Sim fresh;
+    Sim::Phone& p = fresh.add_phone("phone", in_test_room());
+    p.app().screen().set_orientation(o);
+    const DevicePose down{{0.0f, height, 1.5f}, 0.0f, -89.0f};
+    p.app().device().set_pose(down);
+    fresh.step_seconds(1.2);
+    const ArPlane* floor = nullptr;
+    for (const ArPlane& plane : p.app().ar().planes())
+      if (plane.surface == "floor") floor = &plane;
+    ASSERT_NE(floor, nullptr);
+    const Quat r = p.app().device().pose().rotation();
+    const Vec3 right = r * kRight, up = glm::normalize(Vec3((r * kUp).x, 0.0f, (r * kUp).z));
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Vec2 corner : floor->boundary) {
+      const Vec3 w = floor->to_world(corner);
+      const Vec2 q{glm::dot(w, right), glm::dot(w, up)};
+      lo = glm::min(lo, q);
+      hi = glm::max(hi, q);
+    }
+    const bool landscape = o == Orientation::landscape_left;
+    EXPECT_NEAR(hi.x - lo.x, landscape ? along_long : along_short, 0.06f) << "across the device's right";
+    EXPECT_NEAR(hi.y - lo.y, landscape ? along_short : along_long, 0.06f) << "along the device's up";
+  }
+}

@@ -1,6 +1,7 @@
 // The camera's mappings between world, screen and viewport, against points worked out by hand
-// from the field of view: a point on the edge of the view lies at distance d times tan(fov / 2)
-// from the axis (times the aspect for the horizontal edges).
+// from the field of view: the field of view is the angle across the picture's longer side, so a
+// point on the edge of that side lies at distance d times tan(fov / 2) from the axis, and one on the
+// edge of the shorter side at that times the short side over the long one.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ struct ScreenCase {
   Vec3 screen;
 };
 
-// tan(45°) = 1 and tan(30°) = 0.57735027: the top edge at distance 5 is 5 (or 2.8867513) above
-// the axis; the right edge is that times width / height.
+// tan(45°) = 1 and tan(30°) = 0.57735027: in portrait the top edge at distance 5 is 5 (or
+// 2.8867513) above the axis and the right edge is that times width / height; in landscape the right
+// edge is 5 right of it and the top edge that times height / width.
 const ScreenCase kScreenCases[] = {
     {"centre", 1080, 2340, Orientation::portrait, 90.0f, {0.0f, 0.0f, -5.0f}, {540.0f, 1170.0f, 5.0f}},
     {"top edge", 1080, 2340, Orientation::portrait, 90.0f, {0.0f, 5.0f, -5.0f}, {540.0f, 2340.0f, 5.0f}},
@@ -34,10 +36,12 @@ const ScreenCase kScreenCases[] = {
      {2.8867513f * 1080.0f / 2340.0f, 0.0f, -5.0f}, {1080.0f, 1170.0f, 5.0f}},
     {"a quarter up, 60 degrees", 1080, 2340, Orientation::portrait, 60.0f, {0.0f, 0.5f * 0.57735027f * 2.0f, -2.0f},
      {540.0f, 1755.0f, 2.0f}},
-    {"landscape: top edge", 1080, 2340, Orientation::landscape_left, 90.0f, {0.0f, 5.0f, -5.0f},
+    {"landscape: top edge", 1080, 2340, Orientation::landscape_left, 90.0f, {0.0f, 5.0f * 1080.0f / 2340.0f, -5.0f},
      {1170.0f, 1080.0f, 5.0f}},
-    {"landscape: right edge", 1080, 2340, Orientation::landscape_left, 90.0f, {5.0f * 2340.0f / 1080.0f, 0.0f, -5.0f},
+    {"landscape: right edge", 1080, 2340, Orientation::landscape_left, 90.0f, {5.0f, 0.0f, -5.0f},
      {2340.0f, 540.0f, 5.0f}},
+    {"landscape: a quarter right, 60 degrees", 1080, 2340, Orientation::landscape_left, 60.0f,
+     {0.5f * 0.57735027f * 2.0f, 0.0f, -2.0f}, {1755.0f, 540.0f, 2.0f}},
     {"odd size: centre", 1081, 2341, Orientation::portrait, 60.0f, {0.0f, 0.0f, -3.0f}, {540.5f, 1170.5f, 3.0f}},
     {"odd size: top-right corner", 1081, 2341, Orientation::portrait, 90.0f, {1081.0f / 2341.0f, 1.0f, -1.0f},
      {1081.0f, 2341.0f, 1.0f}},
@@ -84,6 +88,28 @@ TEST_F(CameraTest, ViewportIsTheScreenOverItsSizeInBothOrientations) {
   }
 }
 
+// A phone's camera sensor turns with the phone: turning the screen does not zoom. A point keeps its
+// distance in pixels from the middle of the picture, along the long side and across it.
+TEST_F(CameraTest, TurningTheScreenKeepsThePicturesScale) {
+  const struct {
+    int width, height;
+    float field_of_view;
+  } sizes[] = {{1080, 2340, 62.0f}, {720, 1280, 62.0f}, {1440, 3120, 40.0f}};
+  for (const auto& s : sizes) {
+    app.screen().set_portrait_size(s.width, s.height);
+    camera.field_of_view = s.field_of_view;
+    for (const Vec3 world : {Vec3(0.3f, 0.0f, -2.0f), Vec3(0.0f, 0.25f, -2.0f), Vec3(-0.1f, 0.2f, -1.5f)}) {
+      app.screen().set_orientation(Orientation::portrait);
+      const Vec3 portrait = camera.world_to_screen(world) - Vec3(app.screen().size() * 0.5f, 0.0f);
+      app.screen().set_orientation(Orientation::landscape_left);
+      const Vec3 landscape = camera.world_to_screen(world) - Vec3(app.screen().size() * 0.5f, 0.0f);
+      expect_near(landscape, portrait, 0.05f, "turned");
+      // Back again through the landscape mapping.
+      expect_near(camera.screen_to_world(landscape + Vec3(app.screen().size() * 0.5f, 0.0f)), world, 1e-4f, "back");
+    }
+  }
+}
+
 TEST_F(CameraTest, ATurnedAndMovedCameraMapsThroughItsPose) {
   app.screen().set_portrait_size(1081, 2341);
   camera.field_of_view = 90.0f;
@@ -112,8 +138,9 @@ TEST_F(CameraTest, ARayThroughAScreenPointStartsAtTheCameraAndPointsThroughThatP
 }
 
 TEST_F(CameraTest, ACameraWithATargetMapsOverTheTargetsPixelsNotTheScreens) {
+  // The screen is portrait, the target wider than tall: 90 degrees across the target's width.
   camera.target = std::make_shared<RenderTexture>(200, 100);
   camera.field_of_view = 90.0f;
-  expect_near(camera.world_to_screen({0.0f, 1.0f, -1.0f}), {100.0f, 100.0f, 1.0f}, 0.01f, "top edge");
-  expect_near(camera.world_to_screen({2.0f, 0.0f, -1.0f}), {200.0f, 50.0f, 1.0f}, 0.01f, "right edge");
+  expect_near(camera.world_to_screen({0.0f, 0.5f, -1.0f}), {100.0f, 100.0f, 1.0f}, 0.01f, "top edge");
+  expect_near(camera.world_to_screen({1.0f, 0.0f, -1.0f}), {200.0f, 50.0f, 1.0f}, 0.01f, "right edge");
 }

@@ -27,8 +27,9 @@ def flag(scene, label):
         node.child(name, position=centre, scale=size).add("MeshRenderer", {"primitive": primitive, "color": color})
     # Over the cloth, towards the ring: centred over the pole, a label as long as "Hier beginnen" or
     # "200 × 1200 cm" ran off the screen's left edge on the narrowest phones (19.5 : 9) from where the
-    # phone starts.
-    node.child("Label", position=(0.16, 0.75, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
+    # phone starts. Just over the cloth: in landscape the picture is short (the camera's field of
+    # view is across its width), and a label higher up stood under the top bar.
+    node.child("Label", position=(0.16, 0.645, 0)).add("WorldText", {"text": label, "fontSize": 0.075})
     return node
 
 
@@ -39,12 +40,14 @@ def screen(copy, layout, title, info):
     box(copy, "DragArea", FILL).add("Image", {"color": [0, 0, 0, 0]}).add("Selectable", {"passThrough": True}, events={
         "onDrag": [(FLAG, "move", "place")],
         "onPointerUp": [(FLAG, "PlacementObject", "ToggleOverlay")]})
-    top_bar(copy, layout, key=title)
-    # In landscape between the practice view's tools on the left and its exercises on the right, with
-    # a notch at the side too.
-    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 40), (1300, 280))),
+    top_bar(copy, layout, key=title, landscape_height=110)
+    # In landscape low and tight, between the practice view's tools on the left and its exercises on
+    # the right (with a notch at the side too): the picture is short there, and the area's size
+    # stands on the floor above it.
+    card = image(copy, "Info", layout.pick(rect("bottom", (0, 60), (960, 300)), rect("bottom", (0, 20), (1300, 240))),
                  CARD)
-    text(card, "Text", rect=rect("stretch", size=(-60, -40)), size=layout.pick(38, 36), color=INK, key=info)
+    text(card, "Text", rect=rect("stretch", size=layout.pick((-60, -40), (-60, -24))), size=layout.pick(38, 36), color=INK,
+         key=info)
 
 
 def floor_scene(title, info, area=None, flag_label="Start here", tools=None):

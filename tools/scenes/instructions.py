@@ -41,8 +41,9 @@ GREEN = [0.2, 0.75, 0.3, 1]
 def card_rect(layout):
     """The card's place: low on the screen in portrait and along the bottom in landscape, under the
     hint to move the phone, so that the ring at the screen's centre, which the place card tells the
-    trainee to aim, stays in sight above it (also on a 16:9 phone with a notch)."""
-    return layout.pick(rect("bottom", (0, 30), (1000, 690)), rect("bottom", (0, 30), (2000, 400)))
+    trainee to aim, stays in sight above it (also on a 16:9 phone with a notch; in landscape the
+    ring is as large as in portrait, the picture's width being the camera's field of view)."""
+    return layout.pick(rect("bottom", (0, 30), (1000, 690)), rect("bottom", (0, 20), (2000, 380)))
 
 
 def picture_rect(layout):
@@ -69,7 +70,7 @@ def card(parent, name, layout, title_key, body_key, active=True):
     if PICTURE_SCALE[layout.name] != 1:
         picture.scale = [PICTURE_SCALE[layout.name]] * 2 + [1]
     words = layout.pick(((40, -235), (920, 70), (40, -310), (920, 230)),
-                        ((520, -30), (1020, 90), (520, -120), (1020, 260)))
+                        ((520, -30), (1020, 90), (520, -120), (1020, 240)))
     (tx, ty), (tw, th), (bx, by), (bw, bh) = words
     text(node, "Title", rect=rect("top_left", (tx, ty), (tw, th), pivot=(0, 1)), size=layout.pick(46, 48),
          align="middle_left", key=title_key)
@@ -82,7 +83,7 @@ def buttons_rects(layout):
     """(the forward button, Start over) on a card: side by side at its foot in portrait, one over the
     other on its right in landscape."""
     return layout.pick((rect("bottom_right", (-40, 30), (440, 110)), rect("bottom_left", (40, 30), (440, 110))),
-                       (rect("top_right", (-40, -50), (380, 130)), rect("bottom_right", (-40, 50), (380, 130))))
+                       (rect("top_right", (-40, -40), (380, 130)), rect("bottom_right", (-40, 40), (380, 130))))
 
 
 def phone(parent, at, name="Phone"):

@@ -52,6 +52,8 @@ EXTRAS = (
 
 # The extras' column: their buttons, then the card that says where they go.
 AIM_HEIGHT = 80
+# The landscape top bar's height on the scenario screens.
+LANDSCAPE_BAR = 110
 EXTRAS_HEIGHT = 130 * len(EXTRAS) + AIM_HEIGHT
 # The manager whose UIScript shows the indicator again when the instruction cards end.
 AIM = "Managers/Aim"
@@ -138,7 +140,9 @@ def hint(parent, name, key, place, size, active):
 
 
 def screen(copy, layout, s):
-    bar = top_bar(copy, layout, key=s.title)
+    # In landscape the bar is slim: the camera's picture, as wide as in portrait, is short there,
+    # and the house's smoke reaches up to it.
+    bar = top_bar(copy, layout, key=s.title, landscape_height=LANDSCAPE_BAR)
     button(bar, "RestartTutorial", key="tutorial.restart", rect=bar_button_rect(layout, "right", 330),
            color=SLATE, size=34, on_click=[("Managers/PrefsManager", "PlayerPrefsManager", s.restart)])
 
@@ -148,22 +152,23 @@ def screen(copy, layout, s):
     rows = ceil(len(s.buttons) / layout.pick(4, 6))
     per_row = ceil(len(s.buttons) / rows)
     xs, width = columns(per_row, layout.width, 360)
-    height = layout.pick(150, 140)
-    top = 50 + rows * height + (rows - 1) * 30
+    # In landscape lower, so that the hint over them leaves the model the picture's middle.
+    height, bottom = layout.pick((150, 50), (120, 30))
+    top = bottom + rows * height + (rows - 1) * 30
 
     # The hints stand above the buttons (in landscape level with the zoom buttons and the extras
     # beside them). In portrait a card of the scenario's controls between them and the buttons
     # lifts them, one beside them narrows them.
     hints = box(copy, "Hints", FILL)
-    lift = top + layout.pick(30 + s.controls.lift, 70)
+    lift = top + layout.pick(30 + s.controls.lift, 20)
     beside = layout.pick(s.controls.beside, 0)
-    size = layout.pick((960 - beside, 240), (1500, 210))
+    size = layout.pick((960 - beside, 240), (1500, 200))
     place = rect("bottom", (-beside // 2, lift), size)
     for i, (step, _, key) in enumerate(s.hints):
         hint(hints, f"{step}Hint", layout.pick(key, LANDSCAPE_TEXTS.get(key, key)), place, size=layout.pick(42, 40),
              active=i == 0)
 
-    row = box(copy, "Buttons", rect("bottom_stretch", (0, 50), (0, rows * height + (rows - 1) * 30)))
+    row = box(copy, "Buttons", rect("bottom_stretch", (0, bottom), (0, rows * height + (rows - 1) * 30)))
     for i, (name, key, handler) in enumerate(s.buttons):
         r, c = divmod(i, per_row)
         placing = [(SPAWNER, "ObjectSpawner", handler) for handler in PLACEMENT.get(name, ())]

@@ -240,12 +240,12 @@ def slider(parent, name, rect, value=0):
 MAIN_MENU = ("Managers/SceneManagement", "scenemanagement", "scenemain")
 
 
-def top_bar(copy, layout, title=None, key=None):
+def top_bar(copy, layout, title=None, key=None, landscape_height=160):
     """The bar across the top of a screen with its title (a text, or the key of one) and the way
     back to the main menu; its background is drawn edge to edge (under a notch too). In landscape the title leaves room on either side for two widgets
     beside each bar button: Menu and the language selector on the left, Restart tutorial on the
-    right."""
-    bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, 160))), CLEAR)
+    right. `landscape_height` narrows the landscape bar (its buttons stay 100 high, in its middle)."""
+    bar = image(copy, "TopBar", rect("top_stretch", size=(0, layout.pick(290, landscape_height))), CLEAR)
     edge_to_edge(bar, BAR)
     text(bar, "Title", title,
          layout.pick(rect("bottom_stretch", (0, 10), (-60, 130)), rect("stretch", size=(-1300, 0))),
