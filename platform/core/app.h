@@ -150,6 +150,8 @@ class App {
   void run_frame();
   // What app code asked for by the end of the last frame that ran (nothing before the first).
   const FrameRequests& last_frame_requests() const { return last_frame_requests_; }
+  // Runs `work` at `step` of every frame from now on. A step added from a step (or from any
+  // code while the steps of its phase run) first runs the next time its phase comes.
   void add_frame_step(FrameStep step, std::string name, std::function<void()> work);
   // Sends the pause (or resume) hooks. Sent between frames, what those hooks asked for (a quit, a
   // scene to open, nodes to destroy) is carried out before this returns, as step 11 does it,

@@ -91,11 +91,14 @@ void App::run_frame() {
   last_frame_requests_ = std::move(requests);
 }
 
+// A step may add steps: the vector may move while one runs, so the running step is a copy, and
+// the steps added while this phase runs first run the next time their phase comes.
 void App::run_steps(FrameStep step) {
-  for (std::size_t i = 0; i < steps_.size(); ++i)
+  const std::size_t count = steps_.size();
+  for (std::size_t i = 0; i < count; ++i)
     if (steps_[i].step == step) {
-      auto& work = steps_[i].work;
-      guarded(nullptr, steps_[i].name, [&work] { work(); });
+      const StepWork running = steps_[i];
+      guarded(nullptr, running.name, [&running] { running.work(); });
     }
 }
 

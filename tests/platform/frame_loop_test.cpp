@@ -349,3 +349,26 @@ TEST(FrameLoop, AFailingRendererIsLoggedAndTheFrameGoesOn) {
   EXPECT_FALSE(phone.prefs().has_pending_changes());
   EXPECT_TRUE(phone.logged("end of frame 3")) << "the next frame ran";
 }
+
+// A step that adds steps moves the list of steps while it runs: the running step (its work, its
+// captures, its name in the failure's log line) must not go with it. The steps it added run from
+// their phase's next turn, each once a frame.
+TEST(FrameLoop, AStepThatAddsStepsRunsOnAndTheAddedStepsRunFromTheNextFrame) {
+  Sim sim;
+  auto& phone = sim.add_phone();
+  App& app = phone.app();
+  int added_runs = 0;
+  int adder_runs = 0;
+  const std::string after_adding = "the adder is still here after adding";
+  app.add_frame_step(FrameStep::simulation, "adder", [&app, &added_runs, &adder_runs, after_adding] {
+    if (adder_runs++ > 0) return;
+    for (int i = 0; i < 64; ++i) app.add_frame_step(FrameStep::simulation, "added", [&added_runs] { ++added_runs; });
+    throw std::runtime_error(after_adding);
+  });
+  sim.step();
+  EXPECT_TRUE(phone.logged("adder failed: the adder is still here after adding"));
+  EXPECT_EQ(added_runs, 0) << "a step added while its phase runs waits for the next turn";
+  sim.step();
+  EXPECT_EQ(added_runs, 64);
+  EXPECT_EQ(adder_runs, 2);
+}
