@@ -5,12 +5,13 @@
 #include "platform/core/node.h"
 #include "platform/files/registration.h"
 
-// The stored index is shown before the listener is there, so restoring it stores nothing.
+// The stored index is shown before the listener is there, so restoring it stores nothing. The
+// listener goes with this behaviour; other code's listeners on the dropdown stay.
 void MeshTextLangDropDown::on_created() {
   drp = node().get_component<platform::TextMeshDropdown>();
   if (!drp) throw platform::EmptyReference("MeshTextLangDropDown needs a TextMeshDropdown on '" + node().path() + "'");
   drp->set_value(app().prefs().get_int("_language_index", 0));
-  listener_ = drp->on_value_changed.add_listener([this](int) { changed(); });
+  drp->on_value_changed.add_listener(*this, [this](int) { changed(); });
 }
 
 // An index without a code stores nothing and restarts nothing: the stored index and code would
@@ -31,11 +32,6 @@ void MeshTextLangDropDown::changed() {
 }
 
 void MeshTextLangDropDown::ApplyLanguageChanges() { app().scenes().load(0); }
-
-// Only its own listener: other code's listeners on the dropdown stay.
-void MeshTextLangDropDown::on_destroy() {
-  if (platform::TextMeshDropdown* d = drp.try_get()) d->on_value_changed.remove_listener(listener_);
-}
 
 namespace {
 const platform::Registration<MeshTextLangDropDown> registration("MeshTextLangDropDown", [](auto& t) {

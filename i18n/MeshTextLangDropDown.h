@@ -7,7 +7,6 @@
 
 #include "platform/core/array.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/ui/dropdown.h"
 
@@ -24,10 +23,7 @@ class MeshTextLangDropDown : public platform::Behaviour {
   void ApplyLanguageChanges();
 
   void on_created() override;
-  void on_destroy() override;
 
  private:
   void changed();
-
-  platform::EventBase::ListenerId listener_ = 0;
 };

@@ -4,9 +4,7 @@
 
 void slider::on_first_frame() {
   // The listener goes with the slider; once this behaviour is gone it has nothing to move.
-  myslider->on_value_changed.add_listener([self = platform::Handle<slider>(this)](float) {
-    if (slider* s = self.try_get()) s->MoveMe();
-  });
+  myslider->on_value_changed.add_listener(*this, [this](float) { MoveMe(); });
 }
 
 void slider::MoveMe() { transform().set_local_position({0.0f, myslider->value() * xLimit, 0.0f}); }

@@ -21,10 +21,7 @@ void colour_image(Node& node, platform::Color colour) {
 }  // namespace
 
 void ColorButtonController::on_created() {
-  const Handle<ColorButtonController> self(this);
-  mainButton->on_click.add_listener([self] {
-    if (ColorButtonController* picker = self.try_get()) picker->OnMainButtonTap();
-  });
+  mainButton->on_click.add_listener(*this, [this] { OnMainButtonTap(); });
   if (ButtonColors.empty()) {
     // Nothing to offer: strokes keep the default colour, no button stands for a colour, and the
     // column is left as a choice would leave it.
@@ -43,7 +40,6 @@ void ColorButtonController::build_buttons() {
   const Vec3 first = sample.transform().local_position();
   auto* sample_rect = sample.get_component<platform::RectTransform>();
   const platform::Vec2 first_anchored = sample_rect ? sample_rect->anchored_position : platform::Vec2(0.0f);
-  const Handle<ColorButtonController> self(this);
   for (int k = 0; k < ButtonColors.size(); ++k) {
     Node* button_node = &sample;
     if (k > 0) {
@@ -58,9 +54,7 @@ void ColorButtonController::build_buttons() {
     }
     colour_image(*button_node, ButtonColors[k]);
     if (auto* button = button_node->get_component<platform::Button>())
-      button->on_click.add_listener([self, k] {
-        if (ColorButtonController* picker = self.try_get()) picker->OnColorSelect(k);
-      });
+      button->on_click.add_listener(*this, [this, k] { OnColorSelect(k); });
   }
 }
 

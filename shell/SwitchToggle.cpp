@@ -22,12 +22,8 @@ void SwitchToggle::on_created() {
   handleImage = handle.get_component<platform::Image>();
   backgroundDefaultColor = backgroundImage->color();
   handleDefaultColor = handleImage->color();
-  listener_ = toggle->on_value_changed.add_listener([this](bool on) { OnSwitch(on); });
+  toggle->on_value_changed.add_listener(*this, [this](bool on) { OnSwitch(on); });
   if (toggle->is_on()) OnSwitch(true);
-}
-
-void SwitchToggle::on_destroy() {
-  if (platform::Toggle* t = toggle.try_get()) t->on_value_changed.remove_listener(listener_);
 }
 
 namespace {

@@ -4,7 +4,6 @@
 // handle tween from their authored colours to the active ones (and back when switched off).
 
 #include "platform/core/behaviour.h"
-#include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/ui/graphic.h"
@@ -26,9 +25,6 @@ class SwitchToggle : public platform::Behaviour {
 
   void OnSwitch(bool on);
 
+  // Listens to the toggle for as long as this behaviour lives.
   void on_created() override;
-  void on_destroy() override;
-
- private:
-  platform::EventBase::ListenerId listener_ = 0;
 };
