@@ -49,10 +49,23 @@ void AudienceVC::OnSceneLoaded() {
 
   mRtcEngine = platform::RtcEngine::get(app());
   if (mRtcEngine) dataStreamId = mRtcEngine->create_data_stream(true, true);
+  show_stream_notice(dataStreamId <= 0);
+  if (dataStreamId <= 0)
+    app().log().warning("AudienceVC: no data stream (" + std::to_string(dataStreamId) +
+                        "): strokes and clears are not sent; the audience screen says so");
+}
+
+void AudienceVC::show_stream_notice(bool shown) {
+  AudienceTouchWatcher* watcher = touchWatcher.try_get();
+  platform::Node* screen = watcher ? watcher->node().parent() : nullptr;
+  if (platform::Node* notice = screen ? screen->find_child(kStreamNotice) : nullptr) notice->set_active(shown);
 }
 
 void AudienceVC::Leave() {
   PlayerViewControllerBase::Leave();
+  // The leave gave the stream back to the engine.
+  dataStreamId = 0;
+  show_stream_notice(false);
   unwire();
 }
 

@@ -4,6 +4,10 @@
 // ("ColorController") of the audience screen, and sends their strokes and clears on a data stream
 // of its own.
 //
+// Its stream lasts until it leaves (the leave gives it back to the engine). When no stream can be
+// made, strokes cannot go out: the child kStreamNotice of the touch watcher's screen is shown
+// (a text bound to the key "cast.no_stream"), and hidden again when a later join makes one.
+//
 // What it wires is its own: it unwires it when it leaves or is dropped, so that the watcher of a
 // later cast sends through that cast's client only, never through an engine that is gone.
 
@@ -41,9 +45,12 @@ class AudienceVC : public PlayerViewControllerBase {
   platform::Handle<AudienceTouchWatcher> touchWatcher;
   // Messages go out only while it is above 0.
   int dataStreamId = 0;
+  // The line of the audience screen that says strokes cannot be sent.
+  static constexpr const char* kStreamNotice = "StreamNotice";
 
  private:
   void unwire();
+  void show_stream_notice(bool shown);
   void send(const std::string& text);
 
   static platform::Sequence CoProcessDrawing(platform::Handle<AudienceVC> self, DrawmarkModel dm);

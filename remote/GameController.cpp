@@ -31,7 +31,22 @@ GameController::Shared& GameController::shared(platform::App& app) { return app.
 
 void GameController::on_created() {
   permissionList = {"android.permission.RECORD_AUDIO", "android.permission.CAMERA"};
+  Handle<GameController>& instance = shared(app()).Instance;
+  if (GameController* earlier = instance.try_get(); earlier && earlier != this) {
+    // The earlier one's scene is gone (its `agora` reads empty): its cast, if one still runs, ends
+    // with it. Two controllers of one scene share that scene's cast.
+    if (!earlier->agora) earlier->end_cast_of_unloaded_scene();
+    app().log().info("GameController: the controller of the scene shown takes over from the one kept before");
+    app().destroy(earlier->node());
+  }
+  instance = Handle<GameController>(this);
   app().keep_across_loads(node());
+}
+
+void GameController::end_cast_of_unloaded_scene() {
+  if (!shared(app()).app) return;
+  app().log().warning("GameController: the cast's screens went with their scene; the cast ends");
+  leave_current();
 }
 
 // The install's ID is not copied into the field: fields are written out in state dumps, and the ID
@@ -57,12 +72,18 @@ void GameController::on_first_frame() {
 }
 
 void GameController::on_update() {
+  // `agora` reads empty once the scene it was in is unloaded: nothing of that scene is used again.
+  if (!agora) end_cast_of_unloaded_scene();
   platform::Permissions& permissions = platform::Permissions::of(app());
   for (const std::string& permission : permissionList)
     if (!permissions.granted(permission)) permissions.request(permission);
 }
 
-void GameController::on_destroy() { unwire_all(); }
+void GameController::on_destroy() {
+  unwire_all();
+  Handle<GameController>& instance = shared(app()).Instance;
+  if (instance.try_get() == this) instance = {};
+}
 
 void GameController::OnJoinButtonClicked(int mode) {
   Node* field = app().find("ChannelName");

@@ -5,6 +5,11 @@
 // and wires the exit button and the microphone toggle. Its node survives scene loads. The current
 // client is class-wide: one per App, whatever the number of controllers.
 //
+// One per App: a controller that is created (its scene shown, its node active) takes over from
+// the one kept from an earlier scene, which is destroyed; the newest is the one the scene's join
+// buttons and screen switch are bound to. A cast whose screens went with their scene (its `agora`
+// reads empty) is ended as its exit ends it: left, the engine destroyed, the client dropped.
+//
 // A join while a cast runs leaves the running cast first (its client leaves the channel and stops
 // its sharing; the engine is kept and used again), then joins anew. The buttons wired at a join
 // are rewired at the next one, never wired twice. The microphone buttons act on the App's engine
@@ -33,6 +38,8 @@ class GameController : public platform::Behaviour {
   struct Shared {
     // The current client; empty when no cast runs.
     std::shared_ptr<IVideoChatClient> app;
+    // The App's one controller: the one of the newest scene that holds one, kept across loads.
+    platform::Handle<GameController> Instance;
   };
   static Shared& shared(platform::App& app);
 
@@ -76,6 +83,8 @@ class GameController : public platform::Behaviour {
   void unwire_all();
   // Leaves the channel with the current client and lets it go; false without one.
   bool leave_current();
+  // Ends the cast when the scene it was set up in is gone.
+  void end_cast_of_unloaded_scene();
   void SetupToggleMic();
   void mic_off();
   void mic_on();

@@ -233,6 +233,9 @@ void RtcEngine::left_channel() {
   decoded_.clear();
   last_sent_.reset();
   next_capture_.reset();
+  // The data streams belong to the channel the engine was in: they are given back, and the next
+  // join makes its own from id 1 again.
+  streams_ = 0;
 }
 
 int RtcEngine::elapsed_ms() const {

@@ -122,8 +122,10 @@ class RtcEngine final : public Object {
   int first_remote_video_decoded_handlers() const;
   int stream_message_handlers() const;
 
-  // A data stream of this user, up to 5: its id (above 0) or an error. The in-process service
-  // carries every stream reliably and in order.
+  // A data stream of this user, up to 5 at a time: its id (above 0) or an error. Made before or
+  // in a channel, it lasts until the engine leaves that channel (or a join fails): a leave gives
+  // every stream back, and the next streams count from 1 again. The in-process service carries
+  // every stream reliably and in order.
   int create_data_stream(bool reliable, bool ordered);
   // 1 to 1024 bytes to every other user of the channel, once joined.
   int send_stream_message(int stream_id, std::span<const std::uint8_t> data);

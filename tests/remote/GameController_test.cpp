@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cast_scene.h"
+#include "platform/core/scene.h"
 #include "platform/rtc/video_surface.h"
 #include "platform/services/permissions.h"
 #include "platform/ui/graphic.h"
@@ -240,6 +243,67 @@ TEST(GameController, TheStoredChannelNameFillsTheFieldUnlessEmpty) {
     cast.open_cast_menu();
     EXPECT_EQ(cast.ui("CastMenu/ChannelName").get_component<InputField>()->text(), stored);
   }
+}
+
+// Every GameController of the App, kept or not, active or not.
+int controllers(App& app) {
+  int n = 0;
+  std::function<void(const Node&)> count = [&](const Node& node) {
+    n += static_cast<int>(node.get_components<GameController>().size());
+    for (const auto& child : node.children()) count(*child);
+  };
+  for (Scene* scene : {&app.scenes().current(), &app.scenes().persistent()})
+    for (const auto& root : scene->roots()) count(*root);
+  return n;
+}
+
+// Each visit of a scene with a controller used to add one more that was kept, and each asked for
+// the refused permissions every frame. The newest takes over from the one kept: one per App, and
+// one request a frame; a cast still runs through it, and one whose scene goes ends (the other side
+// sees the user quit) rather than keep a client bound to the scene that went.
+TEST(GameController, VisitingTheCastScenesLeavesOneControllerThatStillCasts) {
+  Phones world;
+  Sim::Phone& b = world.phone("broadcaster");
+  Sim::Phone& a = world.phone("audience");
+  CastPhone broadcaster{b, world.sim}, audience{a, world.sim};
+  for (int visit = 0; visit < 4; ++visit)
+    for (CastPhone* p : {&broadcaster, &audience}) {
+      SCOPED_TRACE("visit " + std::to_string(visit) + " of " + p->p.app().name());
+      p->p.open_scene_json(cast_scene(kAppId));
+      world.sim.step();
+      p->open_cast_menu();
+      world.sim.step();
+      EXPECT_EQ(controllers(p->p.app()), 1);
+      EXPECT_EQ(p->controller().agora.try_get(), &p->p.component<agoraclickevent>("CastScreens"))
+          << "bound to the scene shown";
+    }
+  Permissions& permissions = Permissions::of(a.app());
+  permissions.set_granted(Permission::microphone, false);
+  world.sim.step(5);
+  EXPECT_EQ(permissions.requests(Permission::microphone), 5) << "one controller asks, once a frame";
+  permissions.set_granted(Permission::microphone, true);
+
+  for (auto [p, mode] : {std::pair{&broadcaster, 0}, std::pair{&audience, 1}}) {
+    p->set_channel("ward 7");
+    p->controller().OnJoinButtonClicked(mode);
+  }
+  world.until_joined(b);
+  world.until_joined(a);
+  world.sim.step(10);
+  world.sim.tap(a, {135.0f, 300.0f});
+  world.sim.step(3);
+  Node* dots = b.app().find("DrawAnchor");
+  ASSERT_NE(dots, nullptr) << "the stroke arrives through the controllers that took over";
+  EXPECT_EQ(dots->child_count(), 1);
+
+  const std::uint32_t uid = world.engine(a).local_uid();
+  a.open_scene_json(cast_scene(kAppId));
+  world.sim.step(3);
+  EXPECT_EQ(GameController::shared(a.app()).app, nullptr) << "no client bound to the scene that went";
+  EXPECT_TRUE(b.logged("onUserOffline: uid = " + std::to_string(uid) + " reason = quit"));
+  audience.open_cast_menu();
+  world.sim.step();
+  EXPECT_EQ(controllers(a.app()), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/render/render_backend.h"
 #include "platform/rtc/video_surface.h"
 #include "platform/ui/graphic.h"
+#include "remote/AudienceVC.h"
 #include "remote/BroadcasterVC.h"
 
 using namespace remote_test;
@@ -153,6 +154,60 @@ TEST_F(EndToEnd, WhenTheBroadcasterLeavesAndComesBackStrokesAreDrawnOnTheNewEngi
   sim.step(3);
   ASSERT_NE(anchor(), nullptr) << "the drawer listens to the engine of the new join";
   EXPECT_EQ(anchor()->child_count(), 1);
+}
+
+// The join button's way while a cast runs: the running cast is left and a new one joined on the
+// same engine. Twenty of them still carry a stroke: each leave gave the last stream back (without
+// that, the sixth join had no stream and every stroke was dropped without a sign).
+TEST_F(EndToEnd, TwentyLeaveAndJoinCyclesOnOneEngineStillCarryAStroke) {
+  const RtcEngine* first = &engine(audience);
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    a.ui("CastMenu").set_active(true);
+    a.controller().OnJoinButtonClicked(1);
+    until_joined(audience);
+  }
+  EXPECT_EQ(&engine(audience), first) << "one engine throughout";
+  auto* client = dynamic_cast<AudienceVC*>(a.client());
+  ASSERT_NE(client, nullptr);
+  EXPECT_GT(client->dataStreamId, 0);
+  EXPECT_FALSE(a.ui("AudienceScreen/StreamNotice").active_self());
+  sim.step(10);
+  sim.tap(audience, {135.0f, 300.0f});
+  sim.step(3);
+  ASSERT_NE(anchor(), nullptr) << "the stroke of the twenty-first join arrives";
+  EXPECT_EQ(anchor()->child_count(), 1);
+}
+
+// A stream that cannot be made (here every one of the engine's five is taken before the join)
+// shows on the audience's screen, instead of strokes going nowhere without a sign; the next cast
+// that has one hides it again.
+TEST_F(EndToEnd, AStreamThatCannotBeMadeShowsOnTheAudiencesScreen) {
+  a.client()->Leave();
+  for (int i = 0; i < 5; ++i) ASSERT_GT(engine(audience).create_data_stream(true, true), 0);
+  a.ui("CastMenu").set_active(true);
+  a.controller().OnJoinButtonClicked(1);
+  until_joined(audience);
+  auto* client = dynamic_cast<AudienceVC*>(a.client());
+  ASSERT_NE(client, nullptr);
+  EXPECT_LE(client->dataStreamId, 0);
+  Node& notice = a.ui("AudienceScreen/StreamNotice");
+  EXPECT_TRUE(notice.active_in_hierarchy()) << "the audience sees that its strokes cannot go out";
+  EXPECT_TRUE(audience.logged("AudienceVC: no data stream"));
+  sim.tap(audience, {135.0f, 300.0f});
+  sim.step(3);
+  EXPECT_EQ(anchor(), nullptr);
+
+  // Leaving and watching again (a new engine) makes a stream: the line goes.
+  a.press("CastControls/ButtonExit");
+  sim.step(3);
+  ASSERT_TRUE(a.shown("CastMenu"));
+  a.press("CastMenu/JoinAudience");
+  until_joined(audience);
+  EXPECT_FALSE(notice.active_self());
+  sim.step(10);
+  sim.tap(audience, {100.0f, 320.0f});
+  sim.step(3);
+  ASSERT_NE(anchor(), nullptr);
 }
 
 }  // namespace

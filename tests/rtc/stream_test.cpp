@@ -93,6 +93,28 @@ TEST_F(Streams, AMessageIsSentOnlyOnAStreamOfTheEngineInAChannelWithinTheLimits)
   EXPECT_EQ(arrived, 1) << "only the message that was sent";
 }
 
+// Streams last until the engine leaves the channel: a leave gives every one back, so an engine
+// that leaves and joins again and again always has its five (without it, the sixth join had none).
+TEST_F(Streams, ALeaveGivesTheStreamsBackSoEveryJoinHasItsFive) {
+  cast();
+  RtcEngine& a = engine(audience);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    for (int id = 1; id <= 5; ++id) ASSERT_EQ(a.create_data_stream(true, true), id) << "cycle " << cycle;
+    EXPECT_EQ(a.create_data_stream(true, true), result_of(RtcError::too_many_streams));
+    ASSERT_EQ(a.leave_channel(), 0);
+    EXPECT_EQ(a.send_stream_message(1, "given back"), result_of(RtcError::invalid_argument))
+        << "a stream given back is no stream";
+    join(audience);
+  }
+  const int stream = a.create_data_stream(true, true);
+  EXPECT_EQ(stream, 1);
+  int arrived = 0;
+  engine(broadcaster).add_on_stream_message([&](std::uint32_t, int, const std::vector<std::uint8_t>&, int) { ++arrived; });
+  EXPECT_EQ(a.send_stream_message(stream, "still carried"), 0);
+  sim.step(2);
+  EXPECT_EQ(arrived, 1);
+}
+
 TEST_F(Streams, SettingAHandlerReplacesTheLastAddingOneAddsToTheOthers) {
   std::vector<std::string> calls;
   RtcEngine& b = engine(broadcaster);

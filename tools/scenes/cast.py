@@ -149,6 +149,11 @@ def audience_screen(copy, layout):
     button(screen, "ClearButton", rect=rect("bottom_right", (-190, 30), (260, 130)), color=SLATE, size=36,
            key="cast.clear", on_click=[(path(f"{screen.path}/TouchWatcher"), "AudienceTouchWatcher", "ClearDrawings")])
     controls(screen, layout, (rect("bottom_left", (30, 30), (260, 130)), rect("bottom_left", (320, 30), (260, 130))))
+    # Shown by the audience's client when it has no data stream: strokes cannot go out.
+    notice = image(screen, "StreamNotice", rect("top_stretch", (-190, -30), (-440, 200)), [0.55, 0.08, 0.06, 0.85],
+                   active=False)
+    notice.components[-1].fields["raycastTarget"] = False
+    text(notice, "Text", key="cast.no_stream", rect=rect("stretch", size=(-40, -20)), size=36, color=WHITE)
 
 
 def screen(copy, layout):
