@@ -4,7 +4,8 @@
 // the stroke message and the clear message (docs/remote.md gives their form).
 //
 // Points are viewport-normalised coordinates of the sending phone: x from 0 (left) to 1 (right),
-// y from 0 (bottom) to 1 (top). Nothing clamps them.
+// y from 0 (bottom) to 1 (top). The record does not clamp them; the broadcaster's drawer draws a
+// point outside 0..1 at the picture's edge.
 
 #include <cstddef>
 #include <string>
