@@ -75,6 +75,10 @@ DrawmarkModel DrawmarkModel::from_json(std::string_view text) {
   if (text.size() > max_message_bytes)
     throw Failure("a stroke message has at most " + std::to_string(max_message_bytes) + " bytes, this one " +
                   std::to_string(text.size()));
+  // The JSON reader takes a NUL byte for the end of the text and would read the part before it:
+  // JSON has no raw NUL anywhere, so a text with one is no stroke message, whatever follows.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw Failure("a stroke message holds no NUL byte, this one has one at byte " + std::to_string(nul));
   const Json document = platform::parse_json(std::string(text), "stroke message");
   expect_object(document, "the stroke message");
 

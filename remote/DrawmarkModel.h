@@ -4,7 +4,8 @@
 // the stroke message and the clear message (docs/remote.md gives their form).
 //
 // Points are viewport-normalised coordinates of the sending phone: x from 0 (left) to 1 (right),
-// y from 0 (bottom) to 1 (top). Nothing clamps them.
+// y from 0 (bottom) to 1 (top). The record does not clamp them; the broadcaster's drawer draws a
+// point outside 0..1 at the picture's edge.
 
 #include <cstddef>
 #include <string>
@@ -33,8 +34,8 @@ class DrawmarkModel {
   std::string to_json() const;
   // Reads a stroke message, matching members by name (others are passed over). Failure, with
   // what is wrong, for text that is not JSON or not a stroke (a member missing or of the wrong
-  // kind, a number that is no finite 32-bit float, more than max_points points) and for text
-  // longer than max_message_bytes.
+  // kind, a number that is no finite 32-bit float, more than max_points points, bytes after the
+  // JSON, a NUL byte anywhere) and for text longer than max_message_bytes.
   static DrawmarkModel from_json(std::string_view text);
 
   // How a receiver tells the two apart: by these substrings, case-sensitive, anywhere in the text.

@@ -69,6 +69,7 @@ void RemoteDrawer::HandleStreamMessage(std::uint32_t, int, const std::vector<std
   if (DrawmarkModel::is_clear_message(text)) {
     if (Node* anchor = anchorGO.try_get()) app().destroy(*anchor);
     anchorGO.reset();
+    forget_strokes();
   }
   if (platform::Camera* main = app().main_camera())
     app().log().warning("Main Camera pos = " + platform::to_string(main->transform().position()));
@@ -87,10 +88,42 @@ std::vector<Vec2> RemoteDrawer::with_midpoints(const std::vector<Vec2>& points) 
   return out;
 }
 
+Vec2 RemoteDrawer::in_picture(Vec2 point) { return {std::clamp(point.x, 0.0f, 1.0f), std::clamp(point.y, 0.0f, 1.0f)}; }
+
+void RemoteDrawer::forget_strokes() {
+  strokes_.clear();
+  held_ = 0;
+  bound_logged_ = false;
+}
+
+void RemoteDrawer::make_room(std::size_t coming) {
+  if (!anchorGO) forget_strokes();
+  while (!strokes_.empty() && held_ + coming > max_dots) {
+    for (const auto& dot : strokes_.front())
+      if (Node* node = dot.try_get()) app().destroy(*node);
+    held_ -= strokes_.front().size();
+    strokes_.pop_front();
+    if (!bound_logged_) {
+      bound_logged_ = true;
+      app().log().warning("RemoteDrawer: the drawing holds at most " + std::to_string(max_dots) +
+                          " dots: the oldest strokes give way to the new ones until a clear");
+    }
+  }
+}
+
 platform::Sequence RemoteDrawer::CoProcessDrawingData(std::string data) {
   try {
     const DrawmarkModel record = DrawmarkModel::from_json(data);
-    const std::vector<Vec2> dots = with_midpoints(with_midpoints(record.points));
+    std::vector<Vec2> received = record.points;
+    for (Vec2& p : received) {
+      const Vec2 kept = in_picture(p);
+      if (kept.x != p.x || kept.y != p.y) {
+        app().log().warning("RemoteDrawer: the point " + platform::to_string(p) +
+                            " lies outside the picture: it is drawn at its edge, at " + platform::to_string(kept));
+        p = kept;
+      }
+    }
+    const std::vector<Vec2> dots = with_midpoints(with_midpoints(received));
     // Checked whole before the first dot: a stroke is drawn all or not at all.
     if (!dots.empty()) {
       if (!renderCam)
@@ -101,6 +134,10 @@ platform::Sequence RemoteDrawer::CoProcessDrawingData(std::string data) {
           throw platform::Failure("the point " + platform::to_string(p) + " lies nowhere in the world");
     }
     DrawColor = record.color;
+    if (!dots.empty()) {
+      make_room(dots.size());
+      strokes_.emplace_back();
+    }
     for (const Vec2 p : dots) DrawDot(p);
   } catch (const std::exception& e) {
     app().log().error(std::string("RemoteDrawer: stroke message not drawn: ") + e.what());
@@ -116,12 +153,15 @@ void RemoteDrawer::DrawDot(Vec2 pos) {
     anchor.transform().set_local_scale(Vec3(1.0f));
     anchorGO = anchor;
   }
+  if (strokes_.empty()) strokes_.emplace_back();
   const Vec3 w = DeNormalizedPosition(Vec3(pos, 0.0f), *renderCam);
   Node& dot = app().instantiate(dotPrefab, w, platform::identity_rotation(), anchorGO.try_get());
   dot.transform().set_local_scale(Vec3(DotScale));
   set_layer_of_tree(dot, 2);
   dot.set_name("dot " + std::to_string(dotCount));
   ++dotCount;
+  strokes_.back().emplace_back(dot);
+  ++held_;
   app().log().info(dot.name() + " pos:" + platform::to_string(pos) + " => : " + platform::to_string(w) + " ");
   if (auto* renderer = dot.get_component<platform::MeshRenderer>()) renderer->color = DrawColor;
 }

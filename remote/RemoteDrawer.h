@@ -4,10 +4,16 @@
 // passes) in the AR scene, 5 units in front of "RenderCamera" along the ray through the point,
 // under one anchor node ("DrawAnchor") beside referenceObject. A clear removes the anchor.
 //
+// Outside input is bounded: a point outside the picture is drawn at its edge (clamped to 0..1),
+// and the anchor holds at most max_dots dots: a stroke message that would go beyond it makes the
+// oldest strokes (one stroke message's dots each) give way first, with one warning per drawing.
+//
 // It listens to whichever engine the App has: when a leave destroyed the engine and a new join
 // made another, it subscribes to that one on its next frame.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,8 @@ class RemoteDrawer : public platform::Behaviour {
  public:
   // World units in front of the render camera at which dots are placed.
   static constexpr float dot_depth = 5.0f;
+  // The most dots one anchor holds: 100 full stroke messages.
+  static constexpr std::size_t max_dots = 4096;
 
   platform::Handle<platform::Camera> renderCam;
   // Its parent is the parent of the anchor node.
@@ -46,16 +54,28 @@ class RemoteDrawer : public platform::Behaviour {
   // The engine's stream-message event. `length` comes from the sender's side: no more than the
   // buffer holds is read, and none when it is negative.
   void HandleStreamMessage(std::uint32_t userId, int streamId, const std::vector<std::uint8_t>& buffer, int length);
+  // Places one dot and counts it with the newest stroke.
   void DrawDot(platform::Vec2 pos);
   static platform::Vec3 DeNormalizedPosition(platform::Vec3 point, const platform::Camera& camera);
 
   // The points between and around `points` by one midpoint pass: 2n - 1 of them.
   static std::vector<platform::Vec2> with_midpoints(const std::vector<platform::Vec2>& points);
+  // A received point, in the picture: each coordinate clamped to 0..1.
+  static platform::Vec2 in_picture(platform::Vec2 point);
+  // The dots the anchor holds now.
+  std::size_t held_dots() const { return held_; }
 
  private:
   void subscribe();
   platform::Sequence CoProcessDrawingData(std::string data);
+  // Makes the oldest strokes give way until `coming` more dots fit under max_dots.
+  void make_room(std::size_t coming);
+  void forget_strokes();
 
   platform::Handle<platform::RtcEngine> engine_;
   platform::RtcEngine::HandlerId handler_ = 0;
+  // The dots under the anchor, one entry per stroke message drawn, the oldest first.
+  std::deque<std::vector<platform::Handle<platform::Node>>> strokes_;
+  std::size_t held_ = 0;
+  bool bound_logged_ = false;
 };

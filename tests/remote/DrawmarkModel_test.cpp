@@ -138,6 +138,9 @@ TEST(DrawmarkModel, TextThatIsNoStrokeIsRefusedWithWhatIsWrong) {
       {many, "at most 11 points, this one 12"},
       {deep, "stroke message"},
       {"{" + colour + R"(,"points":[],"pad":")" + std::string(1000, 'a') + "\"}", "at most 1024 bytes"},
+      {"{" + colour + R"(,"points":[]})" + std::string(1, '\0') + "junk", "NUL byte, this one has one at byte 47"},
+      {"{" + colour + R"(,"points":[]})" + std::string(1, '\0'), "NUL byte"},
+      {"{" + colour + R"(,"points":[]})" + "junk", "stroke message"},
   };
   for (const Case& c : cases) {
     try {

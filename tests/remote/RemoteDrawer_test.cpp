@@ -159,8 +159,11 @@ TEST_F(Drawing, MessagesThatAreNoStrokesAreLoggedAndDroppedWhole) {
       {"a NaN", bytes(nan), "stroke message not drawn"},
       {"far beyond a float", bytes(R"({"color":{"r":1,"g":1,"b":1,"a":1},"points":[{"x":1e300,"y":0}]})"),
        "no finite 32-bit float"},
-      {"so far that the camera maps it nowhere", bytes(stroke({{3e38f, 3e38f}})), "lies nowhere in the world"},
       {"not UTF-8", not_utf8, "not UTF-8"},
+      {"a NUL with bytes after it", bytes(good + std::string(1, '\0') + "junk"), "NUL byte"},
+      {"a NUL at its end", bytes(good + std::string(1, '\0')), "NUL byte"},
+      {"other bytes after it", bytes(good + "junk"), "stroke message not drawn"},
+      {"a NUL before it", bytes(std::string(1, '\0') + good), "NUL byte"},
       {"huge", bytes("{\"color\":" + std::string(5000, ' ') + "}"), "5010 bytes is dropped"},
   };
   for (const Case& c : cases) {
@@ -171,6 +174,61 @@ TEST_F(Drawing, MessagesThatAreNoStrokesAreLoggedAndDroppedWhole) {
     EXPECT_EQ(dots(), 1);
     EXPECT_EQ(drawer().DrawColor, (Color{0.5f, 0.5f, 0.5f, 1.0f}));
   }
+}
+
+TEST_F(Drawing, PointsOutsideThePictureAreDrawnAtItsEdge) {
+  send(stroke({{-3e38f, 0.5f}, {0.5f, 0.5f}, {1e6f, 2.0f}, {3e38f, 3e38f}}));
+  ASSERT_EQ(dots(), 13);
+  const Vec2 edge[] = {{0.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.0f, 1.0f}};
+  for (int k = 0; k < 4; ++k) {
+    const Node& dot = anchor()->child(4 * k);
+    const Vec3 seen = camera().world_to_viewport(dot.transform().position());
+    EXPECT_NEAR(seen.x, edge[k].x, 1e-4f) << dot.name();
+    EXPECT_NEAR(seen.y, edge[k].y, 1e-4f) << dot.name();
+    EXPECT_LT(glm::length(dot.transform().position() - camera().transform().position()), 10.0f)
+        << dot.name() << " stays near the camera";
+  }
+  EXPECT_TRUE(broadcaster.logged(LogLevel::warning, "lies outside the picture: it is drawn at its edge, at (1.00, 1.00)"));
+}
+
+TEST_F(Drawing, TheAnchorHoldsABoundedNumberOfDotsTheOldestStrokeGoingFirst) {
+  const int per_stroke = 41;
+  const int fit = static_cast<int>(RemoteDrawer::max_dots) / per_stroke;
+  const auto bound_lines = [&] {
+    int n = 0;
+    for (const std::string& line : broadcaster.lines()) n += line.find("holds at most") != std::string::npos;
+    return n;
+  };
+  const auto deliver_stroke = [&](Color colour) {
+    const std::string text = stroke(row(11), colour);
+    drawer().HandleStreamMessage(9, 1, std::vector<std::uint8_t>(text.begin(), text.end()), static_cast<int>(text.size()));
+  };
+  const Color red{1.0f, 0.0f, 0.0f, 1.0f}, green{0.0f, 1.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 1.0f};
+  deliver_stroke(red);
+  deliver_stroke(green);
+  for (int k = 2; k < fit; ++k) deliver_stroke(blue);
+  sim.step();
+  ASSERT_EQ(dots(), fit * per_stroke);
+  EXPECT_EQ(bound_lines(), 0);
+
+  deliver_stroke(blue);
+  sim.step();
+  EXPECT_EQ(dots(), fit * per_stroke) << "one stroke went for the new one";
+  EXPECT_EQ(drawer().held_dots(), static_cast<std::size_t>(fit * per_stroke));
+  EXPECT_EQ(anchor()->child(0).name(), "dot " + std::to_string(per_stroke)) << "the oldest went first";
+  EXPECT_EQ(anchor()->child(0).get_component<MeshRenderer>()->color, green);
+  EXPECT_EQ(bound_lines(), 1);
+
+  for (int k = 0; k < 3; ++k) deliver_stroke(blue);
+  sim.step();
+  EXPECT_LE(drawer().held_dots(), RemoteDrawer::max_dots);
+  EXPECT_EQ(dots(), fit * per_stroke);
+  EXPECT_EQ(bound_lines(), 1) << "logged once";
+
+  send(std::string(DrawmarkModel::clear_message));
+  EXPECT_EQ(drawer().held_dots(), 0u);
+  send(stroke(row(2)));
+  EXPECT_EQ(dots(), 5);
 }
 
 TEST_F(Drawing, TheByteCountIsTheSendersAndNoMoreThanTheBufferIsRead) {

@@ -80,6 +80,9 @@ TEST_F(ShippedCast, TheBroadcastersRenderedViewIsWhatItSeesAndArrivesUpright) {
   EXPECT_EQ(render_camera().target->width(), static_cast<int>(kWidth));
   EXPECT_EQ(render_camera().target->height(), static_cast<int>(kHeight));
 
+  // The audience's camera in the broadcaster's second picture has cyan bars too.
+  broadcaster.node(kUi + "CastView/back_agora/CastSession/myImage").set_active(false);
+  sim.step();
   Texture view, screen;
   broadcaster.app().renderer().read_pixels(broadcaster.app(), *render_camera().target, view);
   broadcaster.app().renderer().read_screen(broadcaster.app(), screen);
@@ -107,6 +110,26 @@ TEST_F(ShippedCast, TheBroadcastersRenderedViewIsWhatItSeesAndArrivesUpright) {
   ASSERT_TRUE(on_audience) << "mainImage shows it over the audience's screen";
   EXPECT_NEAR(on_audience->x, arrived->x, 0.03f);
   EXPECT_NEAR(on_audience->y, arrived->y, 0.03f);
+}
+
+TEST_F(ShippedCast, TheBroadcastersSecondPictureShowsTheAudiencesCamera) {
+  const std::string mine = kUi + "CastView/back_agora/CastSession/myImage";
+  ASSERT_TRUE(broadcaster.node(mine).active_in_hierarchy());
+  // The audience's simulated camera: its magenta bar, which nothing else in the scene has.
+  const auto magenta = [](int b, int g, int r) { return b > 200 && g < 60 && r > 200; };
+  for (int i = 0; i < 60 && !broadcaster.node(mine).get_component<RawImage>()->texture(); ++i) sim.step();
+  const auto& decoded = broadcaster.node(mine).get_component<RawImage>()->texture();
+  ASSERT_TRUE(decoded) << "the audience's pictures are decoded";
+  ASSERT_TRUE(centre_of(*decoded, magenta, 20)) << "the decoded picture is the audience's camera";
+  sim.step();
+  Texture screen;
+  broadcaster.app().renderer().read_screen(broadcaster.app(), screen);
+  const auto shown = centre_of(screen, magenta, 20);
+  ASSERT_TRUE(shown) << "the broadcaster's screen shows the audience's camera";
+  // Where "myImage" is: the touch position's y runs from the bottom, the picture's rows from the top.
+  const Vec2 box = broadcaster.widget_centre(mine);
+  EXPECT_NEAR(shown->x * kWidth, box.x, 40.0f);
+  EXPECT_NEAR((1.0f - shown->y) * kHeight, box.y, 40.0f);
 }
 
 TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemoves) {

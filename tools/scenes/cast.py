@@ -68,10 +68,11 @@ def cast_view(copy, layout):
     controls(session, layout, layout.pick(
         (rect("top_right", (-30, -960), (220, 100)), rect("top_right", (-30, -1090), (220, 100))),
         (rect("bottom_left", (30, 650), (220, 100)), rect("bottom_left", (30, 780), (220, 100)))))
-    # The audience's own camera, which the broadcaster's client shows when one is there.
+    # The audience's own camera, which the broadcaster's client shows when one is there: white, so
+    # that its picture shows as it is.
     box(session, "myImage", layout.pick(rect("top_right", (-280, -560), (220, 230)),
                                         rect("bottom_left", (280, 650), (320, 240)))).add(
-        "RawImage", {"color": [0, 0, 0, 0], "raycastTarget": False})
+        "RawImage", {"color": WHITE, "raycastTarget": False})
     for slot in range(3):
         box(copy, f"OtherScenario{slot + 1}", FILL, active=False)
 
