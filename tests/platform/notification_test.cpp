@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine_test_types.h"
 #include "platform/core/event.h"
 #include "platform/core/notification.h"
@@ -178,7 +180,9 @@ struct ChangesWhileRunning : ::testing::TestWithParam<std::tuple<bool, ChangeCas
 }  // namespace
 
 TEST_P(ChangesWhileRunning, AddedListenersWaitForTheNextRunRemovedOrGoneOnesAreNotCalled) {
-  const auto& [event, c] = GetParam();
+  // Plain references rather than a structured binding: the lambdas below capture them.
+  const bool event = std::get<0>(GetParam());
+  const auto& c = std::get<1>(GetParam());
   std::unique_ptr<Listeners> list;
   if (event)
     list = std::make_unique<EventListeners>(phone.add_node("Source").add_component<Pressable>());
