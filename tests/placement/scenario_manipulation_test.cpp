@@ -58,6 +58,14 @@ Vec3 unit_corner(int i) { return {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i 
 
 std::string pixels(Vec2 p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]"; }
 
+// One finger down on `grip`, moved up 10 pixels a frame `steps` times, and lifted.
+std::string drag_up(Vec2 grip, int steps) {
+  std::string drag = R"({"touch_down": {"pixels": )" + pixels(grip) + R"(}}, {"wait": {"frames": 1}})";
+  for (int i = 1; i <= steps; ++i)
+    drag += R"(, {"touch_move": {"pixels": )" + pixels(grip + Vec2(0, 10 * i)) + R"(}}, {"wait": {"frames": 1}})";
+  return drag + R"(, {"touch_up": {}}, {"wait": {"frames": 1}})";
+}
+
 class ScenarioManipulation : public ::testing::TestWithParam<Case> {
  protected:
   Sim sim;
@@ -170,10 +178,7 @@ TEST_P(ScenarioManipulation, TheTraineeSelectsScalesTurnsZoomsTiltsAndRaisesTheP
   // backwards (rotateController turns by minus the pointer's movement).
   const Vec2 grip = on_screen().centre();
   ASSERT_EQ(hit(grip), &rig());
-  std::string drag = R"({"touch_down": {"pixels": )" + pixels(grip) + R"(}}, {"wait": {"frames": 1}})";
-  for (int i = 1; i <= 12; ++i)
-    drag += R"(, {"touch_move": {"pixels": )" + pixels(grip + Vec2(0, 10 * i)) + R"(}}, {"wait": {"frames": 1}})";
-  play(drag + R"(, {"touch_up": {}}, {"wait": {"frames": 1}})");
+  play(drag_up(grip, 12));
   const Doc tilted = dump();
   EXPECT_TRUE(same_turn(rotation_from_euler(vec3(in(tilted, "Scenario/Model").at("rotation"))),
                         after_twist * glm::angleAxis(glm::radians(-120.0f * kTilt), kRight), 1e-6f));
@@ -206,10 +211,7 @@ TEST_P(ScenarioManipulation, APinchAndATwistStartedOnTheModelTiltNothingAndTheMo
 
   const Vec2 grip = on_screen().centre();
   ASSERT_EQ(hit(grip), &rig());
-  std::string drag = R"({"touch_down": {"pixels": )" + pixels(grip) + R"(}}, {"wait": {"frames": 1}})";
-  for (int i = 1; i <= 6; ++i)
-    drag += R"(, {"touch_move": {"pixels": )" + pixels(grip + Vec2(0, 10 * i)) + R"(}}, {"wait": {"frames": 1}})";
-  play(drag + R"(, {"touch_up": {}}, {"wait": {"frames": 1}})");
+  play(drag_up(grip, 6));
   EXPECT_TRUE(same_turn(rig().transform().rotation(), twisted * glm::angleAxis(glm::radians(-60.0f * kTilt), kRight), 1e-5f));
 
   // Every drawn part of the model is still on the screen.
