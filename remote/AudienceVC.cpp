@@ -55,6 +55,28 @@ void AudienceVC::OnSceneLoaded() {
                         "): strokes and clears are not sent; the audience screen says so");
 }
 
+std::string_view AudienceVC::JoinInfo() const { return cast_join_info(PlayerMode::Audience); }
+
+bool AudienceVC::ShowsArrival(std::uint32_t uid) const {
+  const auto role_of = [this](std::uint32_t user) -> std::optional<PlayerMode> {
+    const std::optional<std::string> info = mRtcEngine ? mRtcEngine->user_info(user) : std::nullopt;
+    return info ? cast_role_of(*info) : std::nullopt;
+  };
+  const std::optional<PlayerMode> role = role_of(uid);
+  if (role == PlayerMode::BroadCaster) return true;
+  if (role == PlayerMode::Audience) {
+    app().log().info("AudienceVC: user " + std::to_string(uid) +
+                     " is another audience: \"mainImage\" stays on the broadcaster");
+    return false;
+  }
+  if (shown_user() != 0 && role_of(shown_user()) == PlayerMode::BroadCaster) {
+    app().log().info("AudienceVC: user " + std::to_string(uid) +
+                     " said no role: \"mainImage\" stays on the broadcaster");
+    return false;
+  }
+  return true;
+}
+
 void AudienceVC::show_stream_notice(bool shown) {
   AudienceTouchWatcher* watcher = touchWatcher.try_get();
   platform::Node* screen = watcher ? watcher->node().parent() : nullptr;

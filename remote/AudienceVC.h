@@ -1,6 +1,6 @@
 #pragma once
-// The audience's video-chat client: it shows the broadcaster on "mainImage" and this phone's own
-// camera on "myImage", wires the touch watcher ("TouchWatcher") and the colour picker
+// The audience's video-chat client: it shows the broadcaster on "mainImage" (never another
+// audience, whatever arrived last) and this phone's own camera on "myImage", wires the touch watcher ("TouchWatcher") and the colour picker
 // ("ColorController") of the audience screen, and sends their strokes and clears on a data stream
 // of its own.
 //
@@ -37,6 +37,10 @@ class AudienceVC : public PlayerViewControllerBase {
 
   void OnSceneLoaded() override;
   void Leave() override;
+  std::string_view JoinInfo() const override;
+  // The broadcaster only: another audience's arrival leaves the picture on the broadcaster. A
+  // member that said no role is taken while no broadcaster that said so is shown.
+  bool ShowsArrival(std::uint32_t uid) const override;
 
   // Sends one stroke (as CoProcessDrawing).
   void ProcessDrawing(const DrawmarkModel& dm);

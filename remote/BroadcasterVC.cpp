@@ -72,7 +72,7 @@ void BroadcasterVC::Join(const std::string& channel) {
   mRtcEngine->set_video_quality_parameters(true);
   mRtcEngine->set_external_video_source(true, false);
 
-  mRtcEngine->join_channel("", channel, "", 0);
+  mRtcEngine->join_channel("", channel, JoinInfo(), 0);
   const int stream = mRtcEngine->create_data_stream(true, true);
   app().log().info("initializeEngine done, data stream id = " + std::to_string(stream));
 }
@@ -99,6 +99,13 @@ void BroadcasterVC::OnSceneLoaded() {
                              }));
 }
 
+std::string_view BroadcasterVC::JoinInfo() const { return cast_join_info(PlayerMode::BroadCaster); }
+
+bool BroadcasterVC::ShowsArrival(std::uint32_t uid) const {
+  const std::optional<std::string> info = mRtcEngine ? mRtcEngine->user_info(uid) : std::nullopt;
+  return !info || cast_role_of(*info) != PlayerMode::BroadCaster;
+}
+
 void BroadcasterVC::OnUserJoined(std::uint32_t uid, int elapsed) {
   PlayerViewControllerBase::OnUserJoined(uid, elapsed);
   remote_users_.insert(uid);
@@ -106,8 +113,7 @@ void BroadcasterVC::OnUserJoined(std::uint32_t uid, int elapsed) {
 }
 
 void BroadcasterVC::OnUserOffline(std::uint32_t uid, platform::RtcOfflineReason reason) {
-  app().log().info("onUserOffline: uid = " + std::to_string(uid) + " reason = " +
-                   std::string(platform::offline_reason_name(reason)));
+  PlayerViewControllerBase::OnUserOffline(uid, reason);
   // The id comes from the channel: only a node that shows that user's video goes with it, never
   // another node that happens to bear the same digits.
   if (platform::Node* node = app().find(std::to_string(uid))) {

@@ -50,6 +50,9 @@ class BroadcasterVC : public PlayerViewControllerBase {
   void Join(const std::string& channel) override;
   void Leave() override;
   void OnSceneLoaded() override;
+  std::string_view JoinInfo() const override;
+  // The second picture ("myImage") shows the audience: any arrival but another broadcaster.
+  bool ShowsArrival(std::uint32_t uid) const override;
   void OnUserJoined(std::uint32_t uid, int elapsed) override;
   void OnUserOffline(std::uint32_t uid, platform::RtcOfflineReason reason) override;
 

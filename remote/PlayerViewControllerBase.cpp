@@ -55,7 +55,7 @@ void PlayerViewControllerBase::Join(const std::string& channel) {
   mRtcEngine->enable_video_observer();
   mRtcEngine->enable_local_audio(false);
   mRtcEngine->mute_local_audio_stream(true);
-  mRtcEngine->join_channel("", channel, "", 0);
+  mRtcEngine->join_channel("", channel, JoinInfo(), 0);
   app_.log().info("initializeEngine done");
 }
 
@@ -68,6 +68,8 @@ void PlayerViewControllerBase::Leave() {
   mRtcEngine->set_on_join_channel_success(nullptr);
   mRtcEngine->set_on_user_joined(nullptr);
   mRtcEngine->set_on_user_offline(nullptr);
+  arrivals_.clear();
+  shown_user_ = 0;
 }
 
 void PlayerViewControllerBase::EnableVideo(bool pauseVideo) {
@@ -102,22 +104,36 @@ void PlayerViewControllerBase::OnJoinChannelSuccess(const std::string&, std::uin
   });
 }
 
+bool PlayerViewControllerBase::ShowsArrival(std::uint32_t) const { return true; }
+
 void PlayerViewControllerBase::OnUserJoined(std::uint32_t uid, int elapsed) {
   app_.log().info("onUserJoined: uid = " + std::to_string(uid) + " elapsed = " + std::to_string(elapsed));
-  platform::Node* image = target_image();
-  if (!image) return;
-  if (VideoSurface* surface = image->get_component<VideoSurface>()) {
-    surface->set_enabled(true);
-    surface->set_user(uid);
-    surface->set_drawing(true);
-    surface->set_frame_rate(30);
-  }
+  if (!ShowsArrival(uid)) return;
+  std::erase(arrivals_, uid);
+  arrivals_.push_back(uid);
+  show(uid);
 }
 
 void PlayerViewControllerBase::OnUserOffline(std::uint32_t uid, platform::RtcOfflineReason reason) {
   app_.log().info("onUserOffline: uid = " + std::to_string(uid) + " reason = " +
                   std::string(platform::offline_reason_name(reason)));
+  std::erase(arrivals_, uid);
+  if (uid != shown_user_) return;
+  show(arrivals_.empty() ? 0 : arrivals_.back());
+}
+
+void PlayerViewControllerBase::show(std::uint32_t uid) {
+  shown_user_ = uid;
   platform::Node* image = target_image();
-  if (!image || !image->get_component<platform::RawImage>()) return;
-  if (VideoSurface* surface = image->get_component<VideoSurface>()) surface->set_enabled(false);
+  if (!image) return;
+  VideoSurface* surface = image->get_component<VideoSurface>();
+  if (!surface) return;
+  if (uid == 0) {
+    if (image->get_component<platform::RawImage>()) surface->set_enabled(false);
+    return;
+  }
+  surface->set_enabled(true);
+  surface->set_user(uid);
+  surface->set_drawing(true);
+  surface->set_frame_rate(30);
 }

@@ -8,7 +8,9 @@
 #include "platform/files/registration.h"
 #include "platform/render/camera.h"
 #include "platform/services/utf8.h"
+#include "remote/AudienceVC.h"
 #include "remote/DrawmarkModel.h"
+#include "remote/GameController.h"
 
 using platform::Node;
 using platform::Vec2;
@@ -46,8 +48,15 @@ void RemoteDrawer::subscribe() {
       });
 }
 
+bool RemoteDrawer::watching() const {
+  return dynamic_cast<const AudienceVC*>(GameController::shared(app()).app.get()) != nullptr;
+}
+
 void RemoteDrawer::HandleStreamMessage(std::uint32_t, int, const std::vector<std::uint8_t>& buffer, int length) {
   if (!active_and_enabled()) return;
+  // The audience's strokes reach every member; an audience phone that watches leaves the other
+  // audiences' strokes to the broadcaster, whose view they are drawn into.
+  if (watching()) return;
   const std::size_t held = buffer.size();
   const std::size_t count = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), held);
   if (length < 0 || static_cast<std::size_t>(length) != count)

@@ -8,6 +8,10 @@
 // and the anchor holds at most max_dots dots: a stroke message that would go beyond it makes the
 // oldest strokes (one stroke message's dots each) give way first, with one warning per drawing.
 //
+// Only the broadcaster draws: while the App's current cast client is an audience's (AudienceVC),
+// the phone watches, and the strokes that every member gets, the other audiences' too, are left
+// to the broadcaster.
+//
 // It listens to whichever engine the App has: when a leave destroyed the engine and a new join
 // made another, it subscribes to that one on its next frame.
 
@@ -54,6 +58,8 @@ class RemoteDrawer : public platform::Behaviour {
   // The engine's stream-message event. `length` comes from the sender's side: no more than the
   // buffer holds is read, and none when it is negative.
   void HandleStreamMessage(std::uint32_t userId, int streamId, const std::vector<std::uint8_t>& buffer, int length);
+  // Whether this phone watches a cast: the App's current cast client is an audience's.
+  bool watching() const;
   // Places one dot and counts it with the newest stroke.
   void DrawDot(platform::Vec2 pos);
   static platform::Vec3 DeNormalizedPosition(platform::Vec3 point, const platform::Camera& camera);

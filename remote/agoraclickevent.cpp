@@ -1,5 +1,7 @@
 #include "remote/agoraclickevent.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/core/app.h"
@@ -60,7 +62,41 @@ void agoraclickevent::set_child_of(const char* name, bool active) {
   if (node && node->child_count() > 0) node->child(0).set_active(active);
 }
 
+namespace {
+
+// Whether the exit button or the microphone switch, which the controller finds by name, is in
+// `node`'s tree.
+bool holds_cast_controls(const Node& node) {
+  if (node.name() == "ButtonExit" || node.name() == "ToggleButton") return true;
+  for (const auto& child : node.children())
+    if (holds_cast_controls(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
+void agoraclickevent::hide_around_audience(const Screens& set) {
+  Node* screen = set.audience_canvas->try_get();
+  Node* layout = screen ? screen->parent() : nullptr;
+  if (!layout) return;
+  for (const auto& sibling : layout->children()) {
+    if (sibling.get() == screen || !sibling->active_self() || holds_cast_controls(*sibling)) continue;
+    // A scenario's root is what tells the scenario shared, not interface.
+    if (std::any_of(std::begin(set.roots), std::end(set.roots), [&](NodeRef* root) { return root->try_get() == sibling.get(); }))
+      continue;
+    sibling->set_active(false);
+    hidden_for_audience_.push_back(sibling->handle());
+  }
+}
+
+void agoraclickevent::show_hidden_for_audience() {
+  for (const NodeRef& node : hidden_for_audience_)
+    if (Node* n = node.try_get()) n->set_active(true);
+  hidden_for_audience_.clear();
+}
+
 void agoraclickevent::For_brodcast() {
+  show_hidden_for_audience();
   const auto s = screens();
   if (!s) return;
   const auto chosen = scenario(*s);
@@ -77,6 +113,7 @@ void agoraclickevent::For_audience() {
   if (!s) return;
   set(*s->audience_canvas, true);
   set(*s->agora_canvas, false);
+  hide_around_audience(*s);
 }
 
 void agoraclickevent::Wall_click_agora() {
@@ -114,6 +151,7 @@ void agoraclickevent::exit_agora_brodcast() {
 }
 
 void agoraclickevent::exit_agora_audience() {
+  show_hidden_for_audience();
   const auto s = screens();
   if (!s) return;
   set(*s->agora_canvas, true);

@@ -9,8 +9,15 @@
 // active nodes; only their first child is switched, and a step whose node is missing is skipped.
 // The ..._animi fields are the scenario screens' instruction animators (animation_ui behaviours):
 // their handler "againanim" replays the instruction animation.
+//
+// Watching shows the broadcaster's picture and the cast's controls only: For_audience hides the
+// rest of the layout's screen (the scenario's top bar, hints, buttons, slider, instructions): the
+// audience screen's siblings, but for one that holds the exit or microphone buttons (found by
+// name, as the controller finds them) and a scenario's root. The audience's exit (or a broadcast
+// started instead) shows again exactly those it hid.
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -62,4 +69,9 @@ class agoraclickevent : public platform::Behaviour {
   // Sets the first child of the active node `name`, when there are both.
   void set_child_of(const char* name, bool active);
   void choose(int chosen);
+  // Hides the active siblings of the audience screen, and shows again those it hid.
+  void hide_around_audience(const Screens& set);
+  void show_hidden_for_audience();
+
+  std::vector<NodeRef> hidden_for_audience_;
 };

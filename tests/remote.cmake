@@ -13,6 +13,7 @@ add_executable(remote_tests
   ${CMAKE_CURRENT_LIST_DIR}/remote/agoraclickevent_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/PlayerViewControllerBase_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/RemoteDrawer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/remote/several_phones_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote/shipped_cast_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/test_home.cpp
 )

@@ -16,6 +16,7 @@ struct InProcessService::State {
     std::uint32_t uid;
     bool visible;
     std::shared_ptr<RtcInbox> inbox;
+    std::string info;
   };
   using ChannelKey = std::pair<std::string, std::string>;
 
@@ -84,7 +85,7 @@ class Membership final : public RtcMembership {
     me->visible = visible;
     state_->to_others(key_, uid_, [&](const auto& m, double at) {
       if (visible)
-        m.inbox->post(RtcUserJoined{uid_}, at);
+        m.inbox->post(RtcUserJoined{uid_, me->info}, at);
       else
         m.inbox->post(RtcUserOffline{uid_, RtcOfflineReason::became_audience}, at);
     });
@@ -159,10 +160,10 @@ std::unique_ptr<RtcMembership> InProcessService::join(RtcJoinRequest request) {
   auto& members = state_->channels[key];
   request.inbox->post(RtcJoined{uid}, at);
   for (const auto& m : members) {
-    if (m.visible) request.inbox->post(RtcUserJoined{m.uid}, at);
-    if (request.visible) m.inbox->post(RtcUserJoined{uid}, at);
+    if (m.visible) request.inbox->post(RtcUserJoined{m.uid, m.info}, at);
+    if (request.visible) m.inbox->post(RtcUserJoined{uid, request.info}, at);
   }
-  members.push_back({uid, request.visible, request.inbox});
+  members.push_back({uid, request.visible, request.inbox, request.info});
   return std::make_unique<Membership>(state_, std::move(key), uid);
 }
 

@@ -63,6 +63,7 @@ void RtcEngine::on(const RtcJoinFailed& failed) {
 }
 
 void RtcEngine::on(const RtcUserJoined& user) {
+  users_[user.uid] = user.info;
   write(rtc_log::info, "RTC: user " + std::to_string(user.uid) + " joined channel '" + channel_ + "'");
   if (auto handler = on_user_joined_) {
     const int elapsed = elapsed_ms();
@@ -71,6 +72,7 @@ void RtcEngine::on(const RtcUserJoined& user) {
 }
 
 void RtcEngine::on(const RtcUserOffline& user) {
+  users_.erase(user.uid);
   latest_.erase(user.uid);
   decoded_.erase(user.uid);
   write(rtc_log::info, "RTC: user " + std::to_string(user.uid) + " left channel '" + channel_ + "' (" +

@@ -214,6 +214,12 @@ int RtcEngine::join_channel(std::string_view token, std::string_view channel, st
   return 0;
 }
 
+std::optional<std::string> RtcEngine::user_info(std::uint32_t uid) const {
+  const auto it = users_.find(uid);
+  if (it == users_.end()) return std::nullopt;
+  return it->second;
+}
+
 int RtcEngine::leave_channel() {
   if (!usable("leave_channel")) return result_of(RtcError::destroyed);
   if (state_ == ChannelState::idle) return 0;
@@ -229,6 +235,7 @@ void RtcEngine::left_channel() {
   state_ = ChannelState::idle;
   channel_.clear();
   uid_ = 0;
+  users_.clear();
   latest_.clear();
   decoded_.clear();
   last_sent_.reset();

@@ -109,6 +109,9 @@ class RtcEngine final : public Object {
   const std::string& channel() const { return channel_; }
   // This user's id once joined, else 0.
   std::uint32_t local_uid() const { return uid_; }
+  // What a remote user in the channel said of itself at its join (its join's `info`, carried by
+  // the service with its arrival); empty when that user is not (or no longer) in the channel.
+  std::optional<std::string> user_info(std::uint32_t uid) const;
 
   void set_on_join_channel_success(JoinSuccessHandler handler);
   void set_on_user_joined(UserJoinedHandler handler);
@@ -222,6 +225,8 @@ class RtcEngine final : public Object {
   long long captured_ = 0;
   bool camera_refusal_logged_ = false;
   std::map<std::uint32_t, std::shared_ptr<const VideoFrame>> latest_;
+  // The remote users seen arrive and not yet gone, with their join's info.
+  std::map<std::uint32_t, std::string> users_;
   // Users whose first picture since this engine joined has been decoded.
   std::set<std::uint32_t> decoded_;
   RtcVideoStats stats_;

@@ -25,6 +25,8 @@ struct RtcJoinFailed {
 };
 struct RtcUserJoined {
   std::uint32_t uid = 0;
+  // What the member said of itself at its join (the join's info), carried as it was given.
+  std::string info;
 };
 struct RtcUserOffline {
   std::uint32_t uid = 0;

@@ -23,6 +23,8 @@ struct RtcJoinRequest {
   std::string app_id;
   std::string channel;
   std::string token;
+  // What the member says of itself (the app's cast puts its role here): the others get it with
+  // every arrival of this member (RtcUserJoined::info), unchanged.
   std::string info;
   // 0: the service assigns one.
   std::uint32_t uid = 0;

@@ -1,6 +1,7 @@
 // The base client: the engine it gets and destroys, its join with the microphone off, the remote
-// users it shows on its target image (the last to arrive; any departure disables the surface),
-// video on and off, and the first-picture logger added once per engine.
+// users it shows on its target image (the last to arrive; when it goes, the one before it that is
+// still there; none left, the surface is off), video on and off, and the first-picture logger
+// added once per engine.
 
 #include "remote/PlayerViewControllerBase.h"
 
@@ -54,7 +55,7 @@ TEST_F(BaseClient, JoinsWithVideoOnAndTheMicrophoneOffAndAnEngineAtTheMostVerbos
   EXPECT_FALSE(surface()->enabled()) << "nothing is shown before a remote user arrives";
 }
 
-TEST_F(BaseClient, TheImageShowsTheLastArrivalAndAnyDepartureDisablesIt) {
+TEST_F(BaseClient, TheImageShowsTheLastArrivalAndFallsBackToTheOneBeforeWhenItGoes) {
   start();
   arrive(first);
   arrive(second);
@@ -65,11 +66,23 @@ TEST_F(BaseClient, TheImageShowsTheLastArrivalAndAnyDepartureDisablesIt) {
   EXPECT_EQ(surface()->user(), engine(second).local_uid());
   EXPECT_TRUE(viewer.logged("onUserJoined: uid = " + std::to_string(engine(first).local_uid()) + " elapsed = "));
 
-  const std::uint32_t gone = engine(first).local_uid();
+  const std::uint32_t first_uid = engine(first).local_uid();
+  engine(second).leave_channel();
+  sim.step(2);
+  EXPECT_TRUE(surface()->enabled()) << "the user shown went: the one still there is shown";
+  EXPECT_EQ(surface()->user(), first_uid);
+
+  arrive(second);
+  ASSERT_EQ(surface()->user(), engine(second).local_uid());
   engine(first).leave_channel();
   sim.step(2);
-  EXPECT_FALSE(surface()->enabled()) << "whoever it showed";
-  EXPECT_TRUE(viewer.logged("onUserOffline: uid = " + std::to_string(gone) + " reason = quit"));
+  EXPECT_TRUE(surface()->enabled()) << "a user not shown went: the picture stays";
+  EXPECT_EQ(surface()->user(), engine(second).local_uid());
+  EXPECT_TRUE(viewer.logged("onUserOffline: uid = " + std::to_string(first_uid) + " reason = quit"));
+
+  engine(second).leave_channel();
+  sim.step(2);
+  EXPECT_FALSE(surface()->enabled()) << "nobody left to show";
 }
 
 TEST_F(BaseClient, WithoutAnEngineItOnlyLogs) {

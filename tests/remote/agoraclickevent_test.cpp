@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "instruction_probe.h"
 #include "platform/sim/sim.h"
@@ -190,6 +192,23 @@ TEST_F(Screens, LeavingABroadcastShowsTheMenuAndHidesOnlyTheWallsCanvas) {
   screens().exit_agora_audience();
   EXPECT_TRUE(on("L/agora_canvas"));
   EXPECT_FALSE(on("L/audience_canvas"));
+}
+
+TEST_F(Screens, WatchingHidesTheRestOfTheLayoutAndItsExitShowsExactlyThatAgain) {
+  screens().Wall_click_agora();
+  set("L/cardouble_canvas", true);
+  set("L/wall_animi", false);
+  std::vector<std::pair<std::string, bool>> before;
+  for (const auto& child : phone.node("L").children()) before.emplace_back(child->name(), child->active_self());
+
+  screens().For_audience();
+  for (const auto& child : phone.node("L").children()) {
+    const bool kept = child->name() == "audience_canvas" || child->name() == "wall";
+    EXPECT_EQ(child->active_self(), kept) << child->name() << ": the audience screen and the scenario's root only";
+  }
+  screens().exit_agora_audience();
+  for (const auto& [name, was] : before)
+    EXPECT_EQ(on("L/" + name), name == "agora_canvas" || (was && name != "audience_canvas")) << name;
 }
 
 TEST_F(Screens, ANamedNodeThatIsMissingOrHiddenSkipsItsStepOnly) {

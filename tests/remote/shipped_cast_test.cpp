@@ -151,6 +151,20 @@ TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemove
   EXPECT_EQ(anchor(), nullptr);
 }
 
+TEST_F(ShippedCast, WatchingShowsTheBroadcastersPictureAndTheCastControlsOnly) {
+  for (const auto& child : audience.node("Canvas/Portrait").children())
+    EXPECT_EQ(child->active_self(), child->name() == "AudienceScreen") << child->name() << " is not shown while watching";
+  EXPECT_TRUE(audience.node(kUi + "AudienceScreen/CastControls/ButtonExit").active_in_hierarchy());
+  // The broadcaster goes on working its scenario.
+  EXPECT_TRUE(broadcaster.node(kUi + "Height").active_self());
+
+  sim.tap_widget(audience, kUi + "AudienceScreen/CastControls/ButtonExit");
+  sim.step(2);
+  for (const char* shown : {"CastMenu", "TopBar", "Height", "Hints"})
+    EXPECT_TRUE(audience.node(kUi + shown).active_self()) << shown << " is back with the cast menu";
+  EXPECT_FALSE(audience.node(kUi + "Instructions").active_self()) << "put away before the cast, it stays away";
+}
+
 TEST_F(ShippedCast, LeavingBringsBackTheCastMenuOnBothSides) {
   EXPECT_TRUE(broadcaster.node(kUi + "CastView/back_agora/CastSession/CastControls/ToggleButton").active_in_hierarchy())
       << "the broadcaster's exit and microphone show while it shares";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -115,6 +116,32 @@ TEST_F(Channel, AnAudienceRoleUserIsNotSeenUntilItBroadcasts) {
   engine(audience).set_client_role(RtcClientRole::broadcaster);
   sim.step();
   EXPECT_EQ(b.joined, std::vector<std::uint32_t>{engine(audience).local_uid()});
+}
+
+TEST_F(Channel, EachArrivalCarriesTheInfoItsMemberJoinedWith) {
+  std::vector<std::optional<std::string>> seen_by_broadcaster, seen_by_audience;
+  engine(broadcaster).set_on_user_joined(
+      [&](std::uint32_t uid, int) { seen_by_broadcaster.push_back(engine(broadcaster).user_info(uid)); });
+  engine(audience).set_on_user_joined(
+      [&](std::uint32_t uid, int) { seen_by_audience.push_back(engine(audience).user_info(uid)); });
+  join(broadcaster, "ward 7", "role=broadcaster");
+  join(audience, "ward 7", "role=audience");
+  sim.step();
+  const std::uint32_t a_uid = engine(audience).local_uid();
+  EXPECT_EQ(seen_by_broadcaster, (std::vector<std::optional<std::string>>{"role=audience"})) << "a new member";
+  EXPECT_EQ(seen_by_audience, (std::vector<std::optional<std::string>>{"role=broadcaster"})) << "one already there";
+
+  // Seen again after a spell in the audience role, with the same info.
+  engine(audience).set_client_role(RtcClientRole::audience);
+  sim.step();
+  EXPECT_FALSE(engine(broadcaster).user_info(a_uid)) << "gone from the channel as the others see it";
+  engine(audience).set_client_role(RtcClientRole::broadcaster);
+  sim.step();
+  EXPECT_EQ(engine(broadcaster).user_info(a_uid), "role=audience");
+  ASSERT_EQ(seen_by_broadcaster.size(), 2u);
+
+  engine(broadcaster).leave_channel();
+  EXPECT_FALSE(engine(broadcaster).user_info(a_uid)) << "nobody is known once the engine left";
 }
 
 TEST_F(Channel, AssignedIdsAreUniqueAndAChosenIdThatIsTakenIsRefused) {

@@ -63,11 +63,11 @@ struct Casting {
   }
 
   // Joins with video and the raw-video observer on, and steps until the join has succeeded.
-  void join(Sim::Phone& p, const std::string& channel = "ward 7") {
+  void join(Sim::Phone& p, const std::string& channel = "ward 7", const std::string& info = "") {
     RtcEngine& e = engine(p);
     e.enable_video();
     e.enable_video_observer();
-    ASSERT_EQ(e.join_channel("", channel, "", 0), 0);
+    ASSERT_EQ(e.join_channel("", channel, info, 0), 0);
     for (int i = 0; i < 600 && e.channel_state() != RtcEngine::ChannelState::joined; ++i) sim.step();
     ASSERT_EQ(e.channel_state(), RtcEngine::ChannelState::joined);
   }
