@@ -80,7 +80,6 @@ void GameController::on_update() {
 }
 
 void GameController::on_destroy() {
-  unwire_all();
   Handle<GameController>& instance = shared(app()).Instance;
   if (instance.try_get() == this) instance = {};
 }
@@ -168,10 +167,8 @@ void GameController::mic_on() {
 }
 
 void GameController::wire(std::optional<Wired>& slot, platform::Button& button, void (GameController::*action)()) {
-  const Handle<GameController> self(this);
-  const auto id = button.on_click.add_listener([self, action] {
-    if (GameController* controller = self.try_get()) (controller->*action)();
-  });
+  // Bound to the controller: it goes with it; a later join removes it to wire its own.
+  const auto id = button.on_click.add_listener(*this, [this, action] { (this->*action)(); });
   slot = Wired{Handle<platform::Button>(button), id};
 }
 
