@@ -52,7 +52,9 @@ void PlanePainter::draw(const std::vector<ArPlane>& planes, double now, const Ma
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles_.size() * sizeof(Vec3)), triangles_.data(),
                GL_STREAM_DRAW);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The picture's alpha stays what it was under the plane (opaque): a target read back or shown
+  // through an image must not turn see-through where a plane was drawn.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   GLint first = 0;
   for (const ArPlane& p : planes) {

@@ -605,6 +605,9 @@ TEST(PlaneDrawing, DetectedPlanesFadeInOverTheRoomsPictureForCamerasThatFollowTh
   const int shown = floor_brightness(picture());
   EXPECT_GT(fading, bare) << "the estimated plane starts to show";
   EXPECT_GT(shown, fading + 10) << "and shows fully once tracked";
+  for (int x = 60; x < 210; x += 30)
+    EXPECT_EQ(at(picture(), x, 120).a, 255) << "the planes leave the picture opaque: a view shown through an image "
+                                               "(the cast's shared view) lets nothing under it show through";
   EXPECT_GT(at(picture(), 135, 560).r, 0) << "the room's wall above, drawn as before";
 
   // A camera that does not follow the device shows neither the room nor the planes.
