@@ -110,6 +110,9 @@ void GameController::OnJoinButtonClicked(int mode) {
     agora->For_brodcast();
     current = std::make_shared<BroadcasterVC>(app());
   }
+  // The cast's screens, surfaces and wired buttons are in the layout copy shown now: the screen
+  // keeps its orientation until the cast ends.
+  app().screen().hold_orientation(true);
   current->LoadEngine(app_id());
   app().log().warning("Joining with mode = " + name);
   current->Join(channel);
@@ -187,6 +190,7 @@ bool GameController::leave_current() {
   current->UnloadEngine();
   current.reset();
   unwire_all();
+  app().screen().hold_orientation(false);
   return true;
 }
 

@@ -184,6 +184,7 @@ Doc screen_json(const Screen& s) {
           {"orientation_name", orientation_name(s.orientation())},
           {"held", orientation_name(s.held())},
           {"orientation_locked", s.orientation_locked()},
+          {"orientation_held", s.orientation_held()},
           {"safe_area", numbers(s.safe_area())},
           {"safe_area_insets",
            {{"top", number(i.top)}, {"bottom", number(i.bottom)}, {"left", number(i.left)}, {"right", number(i.right)}}}};

@@ -21,8 +21,19 @@ bool Screen::turn_phone(Orientation held) {
                   std::to_string(static_cast<int>(held)));
   held_ = held;
   if (locked_) return false;
+  if (hold_) {
+    turned_while_held_ = true;
+    return false;
+  }
   orientation_ = held;
   return true;
+}
+
+void Screen::hold_orientation(bool hold) {
+  hold_ = hold;
+  if (hold_) return;
+  if (turned_while_held_ && !locked_) orientation_ = held_;
+  turned_while_held_ = false;
 }
 
 std::optional<Orientation> Screen::take_requested_orientation() { return std::exchange(requested_, std::nullopt); }

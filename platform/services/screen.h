@@ -4,7 +4,9 @@
 //
 // The screen's orientation follows the way the user holds the phone (`turn_phone`) until app code
 // sets one: from then on, for the rest of the run, the app's orientation holds and turning the
-// phone leaves the screen as it is (the lock of a phone app that sets its orientation).
+// phone leaves the screen as it is (the lock of a phone app that sets its orientation). App code
+// may also hold the screen as it is for a while (hold_orientation): the turns meanwhile leave it,
+// and when it lets go the screen follows the phone as it is held then.
 
 #include <optional>
 
@@ -53,6 +55,12 @@ class Screen {
   Orientation held() const { return held_; }
   // Whether app code has set an orientation in this run.
   bool orientation_locked() const { return locked_; }
+  // Holds the screen as it is (true) against the user's turns, or lets it go (false): when the
+  // phone was turned meanwhile, the screen then turns to the way it is held, unless the app has
+  // locked it. Not a count: one
+  // letting go ends every hold.
+  void hold_orientation(bool hold);
+  bool orientation_held() const { return hold_; }
 
   // The part of the screen that nothing covers, in the current orientation.
   Rect safe_area() const;
@@ -70,6 +78,8 @@ class Screen {
   Orientation orientation_ = Orientation::portrait;
   Orientation held_ = Orientation::portrait;
   bool locked_ = false;
+  bool hold_ = false;
+  bool turned_while_held_ = false;
   const int* guard_depth_ = nullptr;
   std::optional<Orientation> requested_;
   Insets insets_;

@@ -76,6 +76,33 @@ TEST(Screen, FollowsThePhoneUntilTheAppSetsAnOrientation) {
   }
 }
 
+// While app code holds the screen, turns leave it; let go, it follows the phone as held then,
+// and only when the phone was turned meanwhile.
+TEST(Screen, AHoldKeepsTheScreenUntilItIsLetGo) {
+  Screen screen;
+  screen.hold_orientation(true);
+  EXPECT_FALSE(screen.turn_phone(Orientation::landscape_left));
+  EXPECT_FALSE(screen.turn_phone(Orientation::portrait));
+  EXPECT_FALSE(screen.turn_phone(Orientation::landscape_left));
+  EXPECT_EQ(screen.orientation(), Orientation::portrait);
+  screen.hold_orientation(false);
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left) << "the phone's last turn";
+  EXPECT_TRUE(screen.turn_phone(Orientation::portrait));
+
+  screen.set_orientation(Orientation::landscape_left);  // a test, not the app
+  screen.hold_orientation(true);
+  screen.hold_orientation(false);
+  EXPECT_EQ(screen.orientation(), Orientation::landscape_left) << "no turn meanwhile: nothing moves";
+
+  int app_code = 1;
+  screen.watch_app_code(&app_code);
+  screen.set_orientation(Orientation::portrait);
+  screen.hold_orientation(true);
+  screen.turn_phone(Orientation::landscape_left);
+  screen.hold_orientation(false);
+  EXPECT_EQ(screen.orientation(), Orientation::portrait) << "the app's lock outlasts the hold";
+}
+
 TEST(Resources, TextByPathWithoutItsExtensionAndWithoutABom) {
   TempFolder dir("resources-test");
   dir.write("Languages/en.txt", "\xEF\xBB\xBFtitle=Main menu\n");

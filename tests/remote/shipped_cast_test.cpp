@@ -165,6 +165,24 @@ TEST_F(ShippedCast, WatchingShowsTheBroadcastersPictureAndTheCastControlsOnly) {
   EXPECT_FALSE(audience.node(kUi + "Instructions").active_self()) << "put away before the cast, it stays away";
 }
 
+TEST_F(ShippedCast, TurningThePhoneDuringTheCastKeepsItsScreenUntilItEnds) {
+  for (Sim::Phone* p : {&broadcaster, &audience}) p->app().screen().turn_phone(Orientation::landscape_left);
+  sim.step(3);
+  for (Sim::Phone* p : {&broadcaster, &audience}) {
+    EXPECT_EQ(p->app().screen().orientation(), Orientation::portrait) << p->app().name();
+    EXPECT_TRUE(p->node("Canvas/Portrait").active_self()) << p->app().name() << ": the copy the cast runs in";
+  }
+  EXPECT_TRUE(audience.node(kUi + "AudienceScreen").active_self());
+  EXPECT_TRUE(broadcaster.node(kUi + "CastView/back_agora/CastSession/CastControls/ButtonExit").active_in_hierarchy());
+
+  sim.tap_widget(audience, kUi + "AudienceScreen/CastControls/ButtonExit");
+  sim.step(3);
+  EXPECT_EQ(audience.app().screen().orientation(), Orientation::landscape_left) << "the cast over, the screen turns";
+  EXPECT_TRUE(audience.node("Canvas/Landscape").active_self());
+  EXPECT_TRUE(audience.node("Canvas/Landscape/CastMenu").active_self()) << "the menu comes back in the copy shown";
+  EXPECT_EQ(broadcaster.app().screen().orientation(), Orientation::portrait) << "the broadcaster still shares";
+}
+
 TEST_F(ShippedCast, LeavingBringsBackTheCastMenuOnBothSides) {
   EXPECT_TRUE(broadcaster.node(kUi + "CastView/back_agora/CastSession/CastControls/ToggleButton").active_in_hierarchy())
       << "the broadcaster's exit and microphone show while it shares";
