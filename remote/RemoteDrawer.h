@@ -37,7 +37,7 @@ class RemoteDrawer : public platform::Behaviour {
  public:
   // World units in front of the render camera at which dots are placed.
   static constexpr float dot_depth = 5.0f;
-  // The most dots one anchor holds: 100 full stroke messages.
+  // The most dots one anchor holds: about 100 stroke messages (99 full ones of 41 dots).
   static constexpr std::size_t max_dots = 4096;
 
   platform::Handle<platform::Camera> renderCam;
