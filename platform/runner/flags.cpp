@@ -396,7 +396,10 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
   // The store writes its file there: a folder it cannot write would lose every value the run
   // saves, so the run is refused before its first frame.
   if (options.data_dir.empty()) options.data_dir = required_user_data_dir();
-  if (!phone.empty()) options.data_dir /= phone;
+  if (!phone.empty()) {
+    options.data_dir /= phone;
+    options.name = phone;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   const std::string refused = "cannot use the data folder '" + options.data_dir.string() + "': ";
