@@ -228,8 +228,6 @@ void check_files(const RunFlags& flags) {
   }
 }
 
-std::string times(std::size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
-
 // The phones take a script each and write what is one phone's (its dumps) from their scripts;
 // the audiences' scripts are one for each audience, in order, or one for all of them.
 void check_cast_demo(const RunFlags& flags) {
@@ -241,7 +239,7 @@ void check_cast_demo(const RunFlags& flags) {
   }
   const std::size_t scripts = flags.audience_scripts.size();
   if (scripts > 1 && scripts != static_cast<std::size_t>(flags.audiences)) {
-    const std::string given = "--audience-script is given " + times(scripts) + " for ";
+    const std::string given = "--audience-script is given " + std::to_string(scripts) + " times for ";
     if (!flags.audiences_given)
       throw BadArguments{given + "1 audience phone (the default): give --audiences " + std::to_string(scripts) +
                          " for an audience each, or the script once"};
@@ -317,7 +315,9 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
 
 std::string run_usage() {
   return usage_line("usage: rescue-ar --headless", true, "") + usage_line("       rescue-ar", false, "   (in a window)") +
-         "       rescue-ar --cast-demo [--audiences N] [--headless] [flags]   (a broadcaster and N audience phones)\n       rescue-ar --help | --version\n";
+         "       rescue-ar --cast-demo [--audiences N] [--headless] [flags]\n"
+         "                 (a broadcaster and N audience phones)\n"
+         "       rescue-ar --help | --version\n";
 }
 
 std::string run_help() {
