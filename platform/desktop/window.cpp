@@ -73,7 +73,11 @@ DesktopWindow::DesktopWindow(std::vector<App*> apps, ScriptRecorder* recorder) :
   fitted_ = screen();
   const float scale = first_scale(fitted_, usable_bounds(nullptr));
   const int width = whole(fitted_.x * scale), height = whole(fitted_.y * scale);
-  window_ = SDL_CreateWindow("Rescue AR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  // Several phones: the title names them from left to right.
+  std::string title = "Rescue AR";
+  for (std::size_t i = 0; panes_.size() > 1 && i < panes_.size(); ++i)
+    title += (i ? " | " : ": ") + panes_[i].app->name();
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     SDL_Quit();
@@ -414,7 +418,10 @@ void DesktopWindow::help(const Pane& pane) {
                            "   (the screen stays as the app set it)",
                            "F1: this help", "Ctrl + Q or closing the window: quit"})
     ImGui::TextUnformatted(line);
-  if (panes_.size() > 1) ImGui::TextUnformatted("Pressing a phone gives it the keys and the typing");
+  if (panes_.size() > 1) {
+    ImGui::TextUnformatted("Pressing a phone gives it the keys and the typing");
+    ImGui::Text("This phone: %s", pane.app->name().c_str());
+  }
   ImGui::End();
 }
 

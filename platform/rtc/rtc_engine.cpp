@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/app.h"
 #include "platform/core/behaviour.h"
@@ -312,13 +313,21 @@ int RtcEngine::send_stream_message(int stream_id, std::string_view text) {
 }
 
 int RtcEngine::send_stream_message(int stream_id, std::span<const std::uint8_t> data) {
+  return send_stream(stream_id, data, kMaxMessage);
+}
+
+int RtcEngine::send_stream_message_past_limit(int stream_id, std::span<const std::uint8_t> data) {
+  return send_stream(stream_id, data, std::numeric_limits<std::size_t>::max());
+}
+
+int RtcEngine::send_stream(int stream_id, std::span<const std::uint8_t> data, std::size_t limit) {
   if (!usable("send_stream_message")) return result_of(RtcError::destroyed);
   const std::string refused = "RTC: stream message not sent: ";
   if (stream_id < 1 || stream_id > streams_) {
     write(rtc_log::error, refused + "there is no data stream " + std::to_string(stream_id));
     return result_of(RtcError::invalid_argument);
   }
-  if (data.empty() || data.size() > kMaxMessage) {
+  if (data.empty() || data.size() > limit) {
     write(rtc_log::error, refused + "a message has 1 to 1024 bytes, not " + std::to_string(data.size()));
     return result_of(data.empty() ? RtcError::invalid_argument : RtcError::message_too_large);
   }

@@ -130,9 +130,15 @@ class RtcEngine final : public Object {
   // every stream back, and the next streams count from 1 again. The in-process service carries
   // every stream reliably and in order.
   int create_data_stream(bool reliable, bool ordered);
+  // The data streams this user has now: ids 1 to this, 0 for none.
+  int data_streams() const { return streams_; }
   // 1 to 1024 bytes to every other user of the channel, once joined.
   int send_stream_message(int stream_id, std::span<const std::uint8_t> data);
   int send_stream_message(int stream_id, std::string_view text);
+  // The same without the limit of 1024 bytes, as a sender that does not keep to it could send
+  // (another implementation on the other side): for the runner's raw-bytes step, which tries the
+  // receivers' own checks. The stream and the channel are checked as above.
+  int send_stream_message_past_limit(int stream_id, std::span<const std::uint8_t> data);
 
   int set_video_encoder_configuration(const VideoEncoderConfiguration& configuration);
   const VideoEncoderConfiguration& video_encoder_configuration() const { return encoder_; }
@@ -171,6 +177,7 @@ class RtcEngine final : public Object {
   RtcEngine(App& app, std::string app_id, std::shared_ptr<RtcService> service);
 
   bool usable(const char* operation);
+  int send_stream(int stream_id, std::span<const std::uint8_t> data, std::size_t limit);
   void write(unsigned level, std::string text);
   void shut_down();
   void left_channel();

@@ -63,6 +63,15 @@ ScreenSize parse_size(const std::string& flag, const std::string& text) {
   return {side(0, x), side(x + 1, text.size())};
 }
 
+int parse_audiences(const std::string& flag, const std::string& text) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 1 || v > kMaxAudiences)
+    throw BadArguments{flag + " takes a number of audience phones from 1 to " + std::to_string(kMaxAudiences) +
+                       ", not '" + text + "'"};
+  return v;
+}
+
 std::string named(const std::string& flag, const std::string& value, const char* what) {
   if (value.empty()) throw BadArguments{flag + " needs " + what};
   return value;
@@ -90,14 +99,22 @@ struct FlagSpec {
   // The one line --help shows.
   std::string_view meaning;
   void (*set)(RunFlags& flags, const std::string& flag, const std::string& value);
+  // Given once for each of several phones; every other flag is given once.
+  bool repeated = false;
 };
 
 // The order of docs/runner.md, group by group.
 const FlagSpec kFlags[] = {
     {"--headless", "", Group::mode, false, "run without a window, at a fixed frame step",
      [](RunFlags& f, const std::string&, const std::string&) { f.headless = true; }},
-    {"--cast-demo", "", Group::mode, false, "two phones side by side, a broadcaster and an audience, casting to each other",
+    {"--cast-demo", "", Group::mode, false, "phones side by side, a broadcaster and its audiences, casting to each other",
      [](RunFlags& f, const std::string&, const std::string&) { f.cast_demo = true; }},
+    {"--audiences", "N", Group::mode, false,
+     "with --cast-demo: the audience phones beside the broadcaster, 1 to 8 (1)",
+     [](RunFlags& f, const std::string& flag, const std::string& v) {
+       f.audiences = parse_audiences(flag, v);
+       f.audiences_given = true;
+     }},
     {"--help", "", Group::mode, false, "print this help and exit",
      [](RunFlags& f, const std::string&, const std::string&) { f.info = RunFlags::Info::help; }},
     {"--version", "", Group::mode, false, "print the version and exit",
@@ -117,8 +134,10 @@ const FlagSpec kFlags[] = {
      [](RunFlags& f, const std::string& flag, const std::string& v) { f.script = file_name(flag, v); }},
     {"--broadcaster-script", "FILE", Group::run, true, "with --cast-demo: the script the broadcaster's phone plays",
      [](RunFlags& f, const std::string& flag, const std::string& v) { f.broadcaster_script = file_name(flag, v); }},
-    {"--audience-script", "FILE", Group::run, true, "with --cast-demo: the script the audience's phone plays",
-     [](RunFlags& f, const std::string& flag, const std::string& v) { f.audience_script = file_name(flag, v); }},
+    {"--audience-script", "FILE", Group::run, true,
+     "with --cast-demo: the script an audience phone plays; once for each, in order, or once for all",
+     [](RunFlags& f, const std::string& flag, const std::string& v) { f.audience_scripts.push_back(file_name(flag, v)); },
+     true},
 
     {"--size", "WxH", Group::phone, false,
      "the screen in pixels (1080x2340); wider than high: the phone in landscape",
@@ -183,9 +202,13 @@ RunFlags::Info info_asked(const std::vector<std::string>& args) {
 void check_files(const RunFlags& flags) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--screenshot", &flags.screenshot}, {"--dump", &flags.dump}, {"--record", &flags.record}};
-  const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
+  std::vector<std::pair<const char*, const std::string*>> inputs;
+  const std::pair<const char*, const std::optional<std::string>*> single[] = {
       {"--scene-file", &flags.scene_file}, {"--script", &flags.script}, {"--room", &flags.room},
-      {"--broadcaster-script", &flags.broadcaster_script}, {"--audience-script", &flags.audience_script}};
+      {"--broadcaster-script", &flags.broadcaster_script}};
+  for (const auto& [name, file] : single)
+    if (*file) inputs.emplace_back(name, &**file);
+  for (const std::string& file : flags.audience_scripts) inputs.emplace_back("--audience-script", &file);
   const auto same = [](const std::string& a, const std::string& b) {
     std::error_code ec_a, ec_b;
     const auto pa = std::filesystem::weakly_canonical(a, ec_a), pb = std::filesystem::weakly_canonical(b, ec_b);
@@ -199,18 +222,29 @@ void check_files(const RunFlags& flags) {
         throw BadArguments{std::string(name) + " and " + outputs[j].first + " name the same file '" + **file +
                            "'; give each its own"};
     for (const auto& [input, read] : inputs)
-      if (*read && same(**file, **read))
+      if (same(**file, *read))
         throw BadArguments{std::string(name) + " names the file that " + input + " reads ('" + **file +
                            "'); writing it would lose it"};
   }
 }
 
-// Two phones take a script each and write what is one phone's (its dumps) from their scripts.
+// The phones take a script each and write what is one phone's (its dumps) from their scripts;
+// the audiences' scripts are one for each audience, in order, or one for all of them.
 void check_cast_demo(const RunFlags& flags) {
   if (!flags.cast_demo) {
     if (flags.broadcaster_script) throw BadArguments{"--broadcaster-script goes with --cast-demo"};
-    if (flags.audience_script) throw BadArguments{"--audience-script goes with --cast-demo"};
+    if (!flags.audience_scripts.empty()) throw BadArguments{"--audience-script goes with --cast-demo"};
+    if (flags.audiences_given) throw BadArguments{"--audiences goes with --cast-demo"};
     return;
+  }
+  const std::size_t scripts = flags.audience_scripts.size();
+  if (scripts > 1 && scripts != static_cast<std::size_t>(flags.audiences)) {
+    const std::string given = "--audience-script is given " + std::to_string(scripts) + " times for ";
+    if (!flags.audiences_given)
+      throw BadArguments{given + "1 audience phone (the default): give --audiences " + std::to_string(scripts) +
+                         " for an audience each, or the script once"};
+    throw BadArguments{given + std::to_string(flags.audiences) + " audience phones (--audiences " +
+                       std::to_string(flags.audiences) + "): give it once for each audience, in order, or once for all of them"};
   }
   if (flags.script)
     throw BadArguments{"--script plays on one phone; with --cast-demo give --broadcaster-script and --audience-script"};
@@ -265,7 +299,8 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
     const auto [name, value] = split(args[i]);
     const FlagSpec* known = name.rfind("--", 0) == 0 ? find_flag(name) : nullptr;
     if (!known) throw BadArguments{unknown_argument(args[i], name)};
-    if (!given.insert(known->name).second) throw BadArguments{name + " is given twice; give it once"};
+    if (!given.insert(known->name).second && !known->repeated)
+      throw BadArguments{name + " is given twice; give it once"};
     if (known->value.empty()) {
       if (value) throw BadArguments{name + " takes no value"};
       known->set(flags, name, {});
@@ -280,7 +315,9 @@ RunFlags parse_run_flags(const std::vector<std::string>& args) {
 
 std::string run_usage() {
   return usage_line("usage: rescue-ar --headless", true, "") + usage_line("       rescue-ar", false, "   (in a window)") +
-         "       rescue-ar --cast-demo [--headless] [flags]   (two phones)\n       rescue-ar --help | --version\n";
+         "       rescue-ar --cast-demo [--audiences N] [--headless] [flags]\n"
+         "                 (a broadcaster and N audience phones)\n"
+         "       rescue-ar --help | --version\n";
 }
 
 std::string run_help() {
@@ -288,8 +325,9 @@ std::string run_help() {
       "rescue-ar: the Rescue AR trainer, in a window or headless (docs/runner.md)\n\n"
       "usage: rescue-ar [flags]              in a window\n"
       "       rescue-ar --headless [flags]   without one\n"
-      "       rescue-ar --cast-demo [--headless] [--broadcaster-script FILE] [--audience-script FILE] [flags]\n"
-      "                                      two phones casting to each other\n";
+      "       rescue-ar --cast-demo [--audiences N] [--headless] [--broadcaster-script FILE]\n"
+      "                 [--audience-script FILE]... [flags]\n"
+      "                                      a broadcaster and N audience phones casting to each other\n";
   std::size_t width = 0;
   for (const auto& f : kFlags) width = std::max(width, flag_with_value(f).size());
   for (Group group : {Group::mode, Group::run, Group::phone, Group::output}) {
@@ -302,7 +340,8 @@ std::string run_help() {
     }
   }
   out +=
-      "\nFlags take their value as the next argument or after '=' (--frames=10); each is given once.\n"
+      "\nFlags take their value as the next argument or after '=' (--frames=10); each is given once,\n"
+      "but --audience-script, which is given once for each audience phone (or once for all of them).\n"
       "Relative files and folders are read and written relative to the working directory.\n"
       "Exit status: 0 the run completed; 1 an input or output that cannot be used; 2 bad arguments;\n"
       "3 an expect of the script failed; 137 a script's kill step ended the process.\n";
@@ -357,7 +396,10 @@ AppOptions run_app_options(const RunFlags& flags, std::ostream& err, const std::
   // The store writes its file there: a folder it cannot write would lose every value the run
   // saves, so the run is refused before its first frame.
   if (options.data_dir.empty()) options.data_dir = required_user_data_dir();
-  if (!phone.empty()) options.data_dir /= phone;
+  if (!phone.empty()) {
+    options.data_dir /= phone;
+    options.name = phone;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   const std::string refused = "cannot use the data folder '" + options.data_dir.string() + "': ";

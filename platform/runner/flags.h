@@ -5,7 +5,8 @@
 //
 // Adding a flag: a row in the table of flags.cpp (its name, value, group, the one line --help
 // shows and how its value is read into RunFlags), its field here, and its line in docs/runner.md.
-// Each flag is given once: two phones that need two values of a kind get a flag each.
+// Each flag is given once: two phones that need two values of a kind get a flag each. The one
+// exception is --audience-script, given once for each audience phone (or once for all).
 
 #include <iosfwd>
 #include <memory>
@@ -25,8 +26,12 @@ struct ScreenSize {
 
 struct RunFlags {
   bool headless = false;
-  // Two phones, a broadcaster and an audience, cast to each other on the in-process RTC service.
+  // Phones that cast to each other on the in-process RTC service: a broadcaster and `audiences`
+  // audience phones.
   bool cast_demo = false;
+  int audiences = 1;
+  // Set when --audiences was given (the messages say where the count came from).
+  bool audiences_given = false;
   // --help or --version: printed, and nothing runs.
   enum class Info { none, help, version };
   Info info = Info::none;
@@ -40,9 +45,10 @@ struct RunFlags {
   std::optional<std::string> screenshot;
   std::optional<double> at;
   std::optional<std::string> script;
-  // The cast demo's scripts, one a phone.
+  // The cast demo's scripts: the broadcaster's, and the audiences' in order (one for each
+  // audience phone, or one that each of them plays).
   std::optional<std::string> broadcaster_script;
-  std::optional<std::string> audience_script;
+  std::vector<std::string> audience_scripts;
   std::optional<std::string> dump;
   std::optional<std::string> room;
   // The window's session, written as a runner script.
@@ -85,6 +91,9 @@ void set_screen_size(App& app, const RunFlags& flags);
 // cast demo's phones: the remote-assistance home, kCastDemoScene).
 void open_start_scene(App& app, const RunFlags& flags);
 inline constexpr const char* kCastDemoScene = "MainScene";
+// The most audience phones a cast demo runs beside its broadcaster: more would not fit a display
+// side by side at a size that can still be read.
+inline constexpr int kMaxAudiences = 8;
 // Refuses a file flag whose folder does not exist or cannot be written.
 void check_output_folder(const std::string& flag, const std::optional<std::string>& file);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -58,6 +59,7 @@ class Run {
  private:
   void start(const RendererFactory& make_renderer);
   void load_scripts();
+  void check_written_files() const;
   void use_renderer(App& app, const RendererFactory& make_renderer);
   void run_frames();
   bool playing() const;
@@ -85,6 +87,7 @@ class Run {
 // Everything that can be refused is, before the first frame.
 void Run::start(const RendererFactory& make_renderer) {
   load_scripts();
+  check_written_files();
   check_output_folder("--screenshot", flags_.screenshot);
   check_output_folder("--dump", flags_.dump);
   const auto phones = session_phones(flags_);
@@ -102,6 +105,7 @@ void Run::start(const RendererFactory& make_renderer) {
     play.log = played_[i].capture;
     play.recent = phone.recent;
     play.report = &err_;
+    play.file_tag = phone.file_tag;
     played_[i].player = std::make_unique<ScriptPlayer>(*phone.app, *played_[i].script, play);
   }
   session_->open_start_scenes(flags_);
@@ -113,6 +117,29 @@ void Run::load_scripts() {
     if (!phone.script) continue;
     played.script = Script::load(*phone.script);
     played.capture = std::make_shared<LogCapture>();
+  }
+}
+
+// Two phones whose scripts write the same file would each lose what the other wrote there.
+void Run::check_written_files() const {
+  const auto phones = session_phones(flags_);
+  struct Writer {
+    std::size_t phone;
+    const Step* step;
+  };
+  std::map<std::filesystem::path, Writer> writers;
+  for (std::size_t i = 0; i < played_.size(); ++i) {
+    if (!played_[i].script) continue;
+    for (const auto& [step, file] : written_files(*played_[i].script)) {
+      std::error_code ec;
+      const std::filesystem::path tagged = tagged_file(file, phones[i].file_tag);
+      const std::filesystem::path where = std::filesystem::weakly_canonical(tagged, ec);
+      const auto [it, first] = writers.emplace(ec ? tagged : where, Writer{i, step});
+      if (first || it->second.phone == i) continue;
+      const Writer& other = it->second;
+      throw Refusal("the scripts of " + phones[other.phone].name + " (" + other.step->place + ") and " + phones[i].name +
+                    " (" + step->place + ") both write '" + tagged.string() + "'; give each phone its own file");
+    }
   }
 }
 

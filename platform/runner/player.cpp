@@ -347,21 +347,34 @@ Vec2 ScriptPlayer::resolve(const Step& s, const ScreenPoint& at) const {
   return {r.x + r.width / 2.0f, r.y + r.height / 2.0f};
 }
 
+std::filesystem::path tagged_file(const std::filesystem::path& file, const std::string& tag) {
+  if (tag.empty()) return file;
+  std::filesystem::path out = file;
+  out.replace_filename(file.stem().string() + tag + file.extension().string());
+  return out;
+}
+
+std::vector<std::pair<const Step*, std::filesystem::path>> written_files(const Script& script) {
+  std::vector<std::pair<const Step*, std::filesystem::path>> out;
+  for (const auto& step : script.steps()) {
+    if (const auto* shot = std::get_if<ScreenshotStep>(&step.what)) out.emplace_back(&step, shot->file);
+    if (const auto* d = std::get_if<DumpStep>(&step.what)) out.emplace_back(&step, d->file);
+  }
+  return out;
+}
+
 std::filesystem::path ScriptPlayer::output(const std::filesystem::path& file) const {
-  return options_.output_dir.empty() ? file : options_.output_dir / file;
+  const std::filesystem::path named = tagged_file(file, options_.file_tag);
+  return options_.output_dir.empty() ? named : options_.output_dir / named;
 }
 
 void ScriptPlayer::check_output_folders() const {
   // A script of a hundred screenshots into one folder tries it once.
   std::set<std::filesystem::path> fine;
-  for (const auto& step : script_.steps()) {
-    const std::filesystem::path* file = nullptr;
-    if (const auto* shot = std::get_if<ScreenshotStep>(&step.what)) file = &shot->file;
-    if (const auto* d = std::get_if<DumpStep>(&step.what)) file = &d->file;
-    if (!file) continue;
-    const auto folder = output(*file).parent_path();
+  for (const auto& [step, file] : written_files(script_)) {
+    const auto folder = output(file).parent_path();
     if (fine.count(folder)) continue;
-    if (const auto problem = output_folder_problem(folder)) throw FileError(step.place + ": " + *problem);
+    if (const auto problem = output_folder_problem(folder)) throw FileError(step->place + ": " + *problem);
     fine.insert(folder);
   }
 }

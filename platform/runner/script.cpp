@@ -12,6 +12,7 @@
 #include "platform/files/registry.h"
 #include "platform/runner/ar_steps.h"
 #include "platform/runner/phone_steps.h"
+#include "platform/runner/rtc_steps.h"
 
 namespace platform {
 
@@ -466,6 +467,7 @@ const Action kActions[] = {
     {"twist", [](JsonReader& r, const Json& j) { return gesture(r, j, false); }},
     {"permissions", read_permissions},
     {"pause", read_pause},
+    {"send_stream_bytes", read_send_stream_bytes},
 };
 
 std::string action_names() {

@@ -10,6 +10,7 @@
 // run() in the player (player.cpp), and its row in docs/scripts.md.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <map>
@@ -168,10 +169,20 @@ struct PauseStep {
   bool paused = true;
 };
 
+// Bytes sent to the other phones of the channel on a data stream of the phone's RTC engine, any
+// bytes a sender could send, for trying a receiver's checks (rtc_steps.cpp).
+struct SendStreamBytesStep {
+  std::vector<std::uint8_t> bytes;
+  // The stream; 0: the engine's newest (the cast client's), one made when it has none.
+  int stream = 0;
+  // More than the engine's limit of 1024 bytes may go, as from a sender that does not keep to it.
+  bool over_limit = false;
+};
+
 using StepAction = std::variant<WaitStep, TouchStep, TapStep, TypeStep, BackspaceStep, KeyStep, PoseStep, WalkStep,
                                 TurnStep, OrientationStep, SafeAreaStep, ScreenshotStep, DumpStep, ExpectStep,
                                 SetPrefStep, DeletePrefStep, TimeScaleStep, CallStep, KillStep, WaitForPlaneStep,
-                                LoseTrackingStep, GestureStep, PermissionsStep, PauseStep>;
+                                LoseTrackingStep, GestureStep, PermissionsStep, PauseStep, SendStreamBytesStep>;
 
 // The exit status of a process ended by a kill step, as a shell reports one killed by SIGKILL.
 constexpr int kKilledExitStatus = 137;
@@ -210,7 +221,15 @@ struct PlayOptions {
   std::shared_ptr<const RecentLog> recent;
   // Failed expects are written here as they happen, as well as kept.
   std::ostream* report = nullptr;
+  // Put before the extension of every file the script writes (tagged_file), so that one script
+  // played on several phones writes each phone's files apart.
+  std::string file_tag;
 };
+
+// "shot.png" tagged "-audience-2" is "shot-audience-2.png"; an empty tag leaves the file as it is.
+std::filesystem::path tagged_file(const std::filesystem::path& file, const std::string& tag);
+// The files a script's screenshot and dump steps write, with their steps, in the order of the steps.
+std::vector<std::pair<const Step*, std::filesystem::path>> written_files(const Script& script);
 
 // Plays a script on an App. Call play_due() between frames and frame_ran() after each frame, or
 // play_to_end() to have the player run the frames. A fault that shows only when a step plays (a
@@ -265,6 +284,7 @@ class ScriptPlayer {
   long long run(const Step& s, const GestureStep& g);
   long long run(const Step& s, const PermissionsStep& p);
   long long run(const Step& s, const PauseStep& p);
+  long long run(const Step& s, const SendStreamBytesStep& b);
   // Moves the fingers of the gesture under way on, or lifts them, for the next frame.
   void go_on_with_gesture();
 

@@ -28,11 +28,18 @@ std::string scene_text(App& app) {
 std::vector<SessionPhone> session_phones(const RunFlags& flags) {
   std::vector<SessionPhone> phones;
   if (!flags.cast_demo) {
-    phones.push_back({"", flags.script, nullptr, nullptr});
+    phones.push_back({"", flags.script});
     return phones;
   }
-  phones.push_back({"broadcaster", flags.broadcaster_script, nullptr, nullptr});
-  phones.push_back({"audience", flags.audience_script, nullptr, nullptr});
+  phones.push_back({"broadcaster", flags.broadcaster_script});
+  const auto& scripts = flags.audience_scripts;
+  for (int i = 0; i < flags.audiences; ++i) {
+    SessionPhone& phone = phones.emplace_back();
+    phone.name = flags.audiences == 1 ? "audience" : "audience-" + std::to_string(i + 1);
+    if (scripts.size() == 1) phone.script = scripts.front();
+    if (scripts.size() > 1) phone.script = scripts.at(static_cast<std::size_t>(i));
+    if (scripts.size() == 1 && flags.audiences > 1) phone.file_tag = "-" + phone.name;
+  }
   return phones;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The Apps of a run: one phone, or with --cast-demo two (a broadcaster and an audience) that cast
-// to each other on the process's in-process RTC service, each with its own data folder. The
-// headless runner and the window both run a session; what they add to each phone (a script, a
-// pane of the window) is theirs.
+// The Apps of a run: one phone, or with --cast-demo a broadcaster and its audience phones (one,
+// or --audiences N) that cast to each other on the process's in-process RTC service, each with
+// its own data folder. The headless runner and the window both run a session; what they add to
+// each phone (a script, a pane of the window) is theirs.
 
 #include <functional>
 #include <iosfwd>
@@ -19,16 +19,23 @@ namespace platform {
 class RecentLog;
 
 struct SessionPhone {
-  // Empty for the one phone of a plain run; "broadcaster" or "audience" in the cast demo.
+  // Empty for the one phone of a plain run; in the cast demo "broadcaster", then "audience" for
+  // its one audience, or "audience-1", "audience-2", ... for several. The name is the phone's
+  // data folder inside the data folder given, and the mark of its lines on stderr.
   std::string name;
   // The script the phone plays (headless).
   std::optional<std::string> script;
+  // Put before the extension of the files its script writes (screenshots, dumps), when the one
+  // script given for several audiences plays on each: "-audience-2" makes "stroke.png"
+  // "stroke-audience-2.png". Empty otherwise.
+  std::string file_tag;
   // The lines a dump of this phone writes.
   std::shared_ptr<RecentLog> recent;
   std::unique_ptr<App> app;
 };
 
-// The phones a run's flags ask for, their Apps not made yet.
+// The phones a run's flags ask for, their Apps not made yet: the broadcaster first, then the
+// audiences in the order of their scripts.
 std::vector<SessionPhone> session_phones(const RunFlags& flags);
 
 class Session {
@@ -48,9 +55,10 @@ class Session {
   // Opens each phone's start scene.
   void open_start_scenes(const RunFlags& flags);
   // One frame of every phone, in order: the broadcaster's first, so that what it sends in a
-  // frame reaches the audience in the same frame.
+  // frame reaches the audiences in the same frame.
   void run_frame();
-  // "scene 'intro'", or each phone's: "broadcaster: scene 'MainScene', audience: scene 'MainScene'".
+  // "scene 'intro'", or each phone's: "broadcaster: scene 'MainScene', audience: scene 'MainScene'"
+  // ("audience-1: ..., audience-2: ..." for several).
   std::string scenes_text() const;
 
  private:

@@ -126,3 +126,29 @@ TEST(WindowFit, TwoPhonesStandSideBySideInOneLetterbox) {
   // Minimised: nothing shows.
   EXPECT_EQ(side_by_side(phones, 60.0f, 0, 600), std::vector<PixelRect>(2));
 }
+
+// The cast demo's broadcaster and three audiences in a row, left to right: a point of the window
+// is on one phone's screen only, the one under it, and on none in a gap.
+TEST(WindowFit, FourPhonesInARowEachTakeThePointsOverTheirScreen) {
+  const std::vector<Vec2> phones(4, kPortrait);
+  EXPECT_EQ(side_by_side_size(phones, 60.0f), Vec2(4 * 1080.0f + 3 * 60.0f, 2340.0f));
+  const auto shown = side_by_side(phones, 60.0f, 900, 468);
+  ASSERT_EQ(shown.size(), 4u);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_GT(shown[i].x, shown[i - 1].x + shown[i - 1].width) << "a gap before phone " << i;
+    EXPECT_EQ(shown[i].width, shown[0].width);
+  }
+  const auto owners = [&](Vec2 point) {
+    std::vector<std::size_t> on;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (picture_to_screen(point, shown[i], kPortrait)) on.push_back(i);
+    return on;
+  };
+  const PixelRect third = shown[2];
+  EXPECT_EQ(owners(Vec2(third.x + third.width * 0.5f, third.y + third.height * 0.25f)), std::vector<std::size_t>{2});
+  const auto at = picture_to_screen(Vec2(third.x + third.width * 0.5f, third.y + third.height * 0.25f), third, kPortrait);
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 540.0f, 3.0f);
+  EXPECT_NEAR(at->y, 2340.0f * 0.75f, 6.0f) << "y up from the screen's bottom";
+  EXPECT_TRUE(owners(Vec2(shown[3].x - 1.0f, third.y + 10.0f)).empty()) << "the gap before the last phone";
+}

@@ -19,6 +19,8 @@
 #include "platform/render/render_backend.h"
 #include "headless_run.h"
 #include "platform/runner/headless.h"
+#include "platform/runner/script.h"
+#include "platform/runner/session.h"
 #include "platform/sim/temp_folder.h"
 
 using namespace platform;
@@ -86,6 +88,24 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
       {{"--cast-demo", "--script", "s.json"}, "with --cast-demo give --broadcaster-script and --audience-script"},
       {{"--cast-demo", "--dump", "d.json"}, "--dump writes one phone's state"},
       {{"--cast-demo", "--broadcaster-script", "b.json", "--screenshot", "b.json"}, "--screenshot names the file that --broadcaster-script reads"},
+      {{"--cast-demo", "--audiences", "2", "--audience-script", "a.json", "--audience-script", "b.json", "--screenshot", "b.json"},
+       "--screenshot names the file that --audience-script reads"},
+      // The count of audience phones, and their scripts: one for each, or one for all.
+      {{"--cast-demo", "--audiences", "0"}, "--audiences takes a number of audience phones from 1 to 8, not '0'"},
+      {{"--cast-demo", "--audiences", "9"}, "--audiences takes a number of audience phones from 1 to 8, not '9'"},
+      {{"--cast-demo", "--audiences", "two"}, "--audiences takes a number of audience phones from 1 to 8, not 'two'"},
+      {{"--cast-demo", "--audiences=-1"}, "--audiences takes a number of audience phones from 1 to 8, not '-1'"},
+      {{"--audiences", "2"}, "--audiences goes with --cast-demo"},
+      {{"--cast-demo", "--audiences", "2", "--audiences", "2"}, "--audiences is given twice; give it once"},
+      {{"--cast-demo", "--audiences", "3", "--audience-script", "a.json", "--audience-script", "b.json"},
+       "--audience-script is given 2 times for 3 audience phones (--audiences 3): give it once for each audience, in "
+       "order, or once for all of them"},
+      {{"--cast-demo", "--audiences", "2", "--audience-script", "a.json", "--audience-script", "b.json",
+        "--audience-script", "c.json"},
+       "--audience-script is given 3 times for 2 audience phones (--audiences 2)"},
+      {{"--cast-demo", "--audience-script", "a.json", "--audience-script", "b.json"},
+       "--audience-script is given 2 times for 1 audience phone (the default): give --audiences 2 for an audience "
+       "each, or the script once"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);
@@ -106,6 +126,74 @@ TEST(Runner, BadArgumentsAreRefusedWithUsage) {
     EXPECT_NE(r.err.find("(did you mean '" + std::string(meant) + "'?); its scenes are first,"), std::string::npos)
         << r.err;
   }
+}
+
+// The phones a cast demo's flags make, left to right: their names (their data folders and the
+// marks of their lines), their scripts, and the tag of the files a script shared by several writes.
+TEST(Runner, TheCastDemoMakesTheBroadcasterAndEachAudienceWithItsScript) {
+  struct Phone {
+    std::string name;
+    std::optional<std::string> script;
+    std::string file_tag;
+    bool operator==(const Phone&) const = default;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Phone> phones;
+  };
+  const Case cases[] = {
+      {{"--script", "s.json"}, {{"", "s.json", ""}}},
+      {{"--cast-demo"}, {{"broadcaster", std::nullopt, ""}, {"audience", std::nullopt, ""}}},
+      {{"--cast-demo", "--broadcaster-script", "b.json", "--audience-script", "a.json"},
+       {{"broadcaster", "b.json", ""}, {"audience", "a.json", ""}}},
+      {{"--cast-demo", "--audiences", "1", "--audience-script", "a.json"}, {{"broadcaster", std::nullopt, ""}, {"audience", "a.json", ""}}},
+      {{"--cast-demo", "--audiences", "3"},
+       {{"broadcaster", std::nullopt, ""}, {"audience-1", std::nullopt, ""}, {"audience-2", std::nullopt, ""}, {"audience-3", std::nullopt, ""}}},
+      {{"--cast-demo", "--audiences=2", "--audience-script", "a.json", "--audience-script", "b.json"},
+       {{"broadcaster", std::nullopt, ""}, {"audience-1", "a.json", ""}, {"audience-2", "b.json", ""}}},
+      // One script for all: each audience writes its files under its own name.
+      {{"--cast-demo", "--audience-script", "a.json", "--audiences", "2"},
+       {{"broadcaster", std::nullopt, ""}, {"audience-1", "a.json", "-audience-1"}, {"audience-2", "a.json", "-audience-2"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<Phone> made;
+    for (const SessionPhone& p : session_phones(parse_run_flags(args))) made.push_back({p.name, p.script, p.file_tag});
+    EXPECT_EQ(made, c.phones) << c.args.size() << " arguments, the first " << c.args.front();
+  }
+  EXPECT_EQ(tagged_file("shots/stroke.png", "-audience-2"), std::filesystem::path("shots/stroke-audience-2.png"));
+  EXPECT_EQ(tagged_file("state", "-audience-1"), std::filesystem::path("state-audience-1"));
+  EXPECT_EQ(tagged_file("stroke.png", ""), std::filesystem::path("stroke.png"));
+}
+
+// A script given once for several audiences writes each one's files apart; two phones' scripts
+// that would write one file are refused before the first frame, naming both steps.
+TEST(Runner, CastDemoScriptsWriteEachPhonesFilesApart) {
+  TempFolder dir("runner-cast-files");
+  const std::string shot = (dir / "shot.png").string();
+  const std::string script = dir.write("shot.json", R"({"steps": [{"wait": {"frames": 1}}, {"screenshot": ")" + shot + R"("}]})").string();
+  const std::string form = kData + "/scenes/form.json";
+  const Outcome shared = run({"--cast-demo", "--scene-file", form, "--size", "60x120", "--data-dir", (dir / "data").string(),
+                              "--audiences", "2", "--audience-script", script});
+  EXPECT_EQ(shared.status, 0) << shared.err;
+  for (const char* phone : {"audience-1", "audience-2"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / ("shot-" + std::string(phone) + ".png"))) << phone;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / phone)) << phone;
+    EXPECT_NE(shared.err.find("[" + std::string(phone) + "] "), std::string::npos) << "its lines carry its name";
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_NE(shared.out.find("broadcaster: scene 'form'"), std::string::npos) << shared.out;
+  EXPECT_NE(shared.out.find("audience-2: scene 'form' (build index -1), 0 expects, 0 failed"), std::string::npos) << shared.out;
+
+  const Outcome same = run({"--cast-demo", "--scene-file", form, "--data-dir", (dir / "other").string(), "--broadcaster-script",
+                            script, "--audience-script", script});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_NE(same.err.find("rescue-ar: the scripts of broadcaster (" + script + ": at /steps/1/screenshot) and audience (" +
+                          script + ": at /steps/1/screenshot) both write '" + shot + "'; give each phone its own file"),
+            std::string::npos)
+      << same.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "other")) << "refused before a phone is made";
 }
 
 TEST(Runner, MakesTheDataFolder) {

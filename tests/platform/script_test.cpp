@@ -164,6 +164,25 @@ TEST(ScriptFile, MalformedScriptsAreRefusedWithTheFileAndThePlace) {
        "at /steps/0/call/with: unknown key 'with'"},
       {R"({"steps": [{"kill": {"now": true}}]})", "at /steps/0/kill/now: unknown key 'now'"},
       {R"({"steps": [{"kill": 1}]})", "at /steps/0/kill: expected an object, got an integer"},
+      {R"({"steps": [{"send_stream_bytes": "x"}]})", "at /steps/0/send_stream_bytes: expected the bytes to send"},
+      {R"({"steps": [{"send_stream_bytes": {}}]})", "at /steps/0/send_stream_bytes: give one of text, hex"},
+      {R"({"steps": [{"send_stream_bytes": {"text": "a", "hex": "62"}}]})", "at /steps/0/send_stream_bytes: give one of text, hex"},
+      {R"({"steps": [{"send_stream_bytes": {"text": ""}}]})", "at /steps/0/send_stream_bytes: a message has 1 byte or more"},
+      {R"({"steps": [{"send_stream_bytes": {"hex": "7g"}}]})", "at /steps/0/send_stream_bytes/hex: bytes in hex are two digits each"},
+      {R"({"steps": [{"send_stream_bytes": {"hex": "7b2"}}]})", "at /steps/0/send_stream_bytes/hex: bytes in hex are two digits each"},
+      {R"({"steps": [{"send_stream_bytes": {"text": "a", "repeat": 0}}]})", "at /steps/0/send_stream_bytes/repeat: a part is repeated 1 to"},
+      {R"({"steps": [{"send_stream_bytes": {"text": "ab", "repeat": 600000}}]})",
+       "at /steps/0/send_stream_bytes: a message of more than 1048576 bytes"},
+      {R"({"steps": [{"send_stream_bytes": {"text": "a", "stream": 6}}]})", "at /steps/0/send_stream_bytes/stream: a data stream is numbered 1 to 5"},
+      {R"({"steps": [{"send_stream_bytes": {"parts": []}}]})", "at /steps/0/send_stream_bytes/parts: expected an array of parts"},
+      {R"({"steps": [{"send_stream_bytes": {"parts": [{"text": "a", "stream": 1}]}}]})",
+       "at /steps/0/send_stream_bytes/parts/0/stream: unknown key 'stream'"},
+      {R"({"steps": [{"send_stream_bytes": {"text": "a", "parts": [{"text": "a"}]}}]})",
+       "at /steps/0/send_stream_bytes/text: unknown key 'text'"},
+      // The phone's engine keeps to its limit unless the step says it goes past it.
+      {R"({"steps": [{"send_stream_bytes": {"text": "a", "repeat": 1025}}]})",
+       "at /steps/0/send_stream_bytes: 1025 bytes are more than the data stream's limit of 1024, which the phone's engine "
+       "keeps to; with \"over_limit\": true"},
   };
   TempFolder dir("script");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -205,6 +224,35 @@ TEST(ScriptFile, ReadsEveryActionAndNamesExpectsByWhatTheyCheck) {
   EXPECT_EQ(std::get<TouchStep>(all.steps()[8].what).at->kind, ScreenPoint::Kind::fraction);
   EXPECT_EQ(std::get<ExpectStep>(all.steps()[9].what).value, PrefValue(0.5f));
   EXPECT_EQ(std::get<KeyStep>(all.steps()[10].what).key, EditKey::escape);
+}
+
+// The bytes of a raw message as the step is given them: text (JSON's \u0000 a NUL), hex, parts
+// one after the other, repeats.
+TEST(ScriptFile, SendStreamBytesReadsTheBytesItIsGiven) {
+  using Bytes = std::vector<std::uint8_t>;
+  struct Case {
+    const char* value;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {R"({"text": "a\u0000b"})", {'a', 0, 'b'}},
+      {R"({"text": "\u00e9"})", {0xc3, 0xa9}},
+      {R"({"hex": "c3 28FF00"})", {0xc3, 0x28, 0xff, 0x00}},
+      {R"({"hex": "ab", "repeat": 3})", {0xab, 0xab, 0xab}},
+      {R"({"parts": [{"text": "{}"}, {"hex": "00"}, {"text": "x", "repeat": 2}]})", {'{', '}', 0, 'x', 'x'}},
+  };
+  for (const auto& c : cases) {
+    const Script s = inline_script(std::string(R"({"steps": [{"send_stream_bytes": )") + c.value + "}]}");
+    const auto& step = std::get<SendStreamBytesStep>(s.steps()[0].what);
+    EXPECT_EQ(step.bytes, c.bytes) << c.value;
+    EXPECT_EQ(step.stream, 0);
+    EXPECT_FALSE(step.over_limit);
+  }
+  const Script over = inline_script(R"({"steps": [{"send_stream_bytes": {"text": " ", "repeat": 1025, "over_limit": true, "stream": 2}}]})");
+  const auto& step = std::get<SendStreamBytesStep>(over.steps()[0].what);
+  EXPECT_EQ(step.bytes, Bytes(1025, ' '));
+  EXPECT_TRUE(step.over_limit);
+  EXPECT_EQ(step.stream, 2);
 }
 
 // --- Playing on an App ---------------------------------------------------------------------------

@@ -9,10 +9,12 @@
 #include <optional>
 
 #include "cast_scene.h"
+#include "platform/files/json_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/render_backend.h"
 #include "platform/rtc/video_surface.h"
+#include "platform/runner/script.h"
 #include "platform/ui/graphic.h"
 #include "remote/AudienceVC.h"
 #include "remote/BroadcasterVC.h"
@@ -208,6 +210,52 @@ TEST_F(EndToEnd, AStreamThatCannotBeMadeShowsOnTheAudiencesScreen) {
   sim.tap(audience, {100.0f, 320.0f});
   sim.step(3);
   ASSERT_NE(anchor(), nullptr);
+}
+
+// Bad stroke messages sent from the audience's phone by the runner's raw-bytes step, through the
+// service and the broadcaster's engine: each is refused with its reason on the broadcaster's log
+// and draws nothing; the good message after them is drawn.
+TEST_F(EndToEnd, BadStrokeMessagesFromTheAudienceAreRefusedAndAGoodOneIsDrawn) {
+  const std::string stroke = R"({\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1},\"points\":[{\"x\":0.5,\"y\":0.5}]})";
+  // The good message without its closing brace, to add bytes before it.
+  const std::string open = stroke.substr(0, stroke.size() - 1);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"malformed JSON", R"({"text": ")" + open + R"("})",
+       "RemoteDrawer: stroke message not drawn: stroke message: line 1, column 64: not valid JSON"},
+      {"NaN", R"({"text": "{\"color\":{\"r\":NaN,\"g\":0,\"b\":0,\"a\":1},\"points\":[{\"x\":0.5,\"y\":0.5}]}"})",
+       "RemoteDrawer: stroke message not drawn: stroke message: line 1, column 15: not valid JSON"},
+      {"a number no float holds", R"({"text": "{\"color\":{\"r\":1e39,\"g\":0,\"b\":0,\"a\":1},\"points\":[]}"})",
+       "RemoteDrawer: stroke message not drawn: color.r is no finite 32-bit float"},
+      {"over 1024 bytes", R"({"parts": [{"text": ")" + open + R"("}, {"text": " ", "repeat": 961}, {"text": "}"}], "over_limit": true})",
+       "RemoteDrawer: a stream message of 1025 bytes is dropped: a drawing message has at most 1024"},
+      {"not UTF-8", R"({"parts": [{"text": ")" + open + R"(,\"note\":\""}, {"hex": "c3 28"}, {"text": "\"}"}]})",
+       "RemoteDrawer: a stream message that is not UTF-8 is dropped"},
+      {"bytes after a NUL", R"({"parts": [{"text": ")" + stroke + R"("}, {"hex": "00"}, {"text": "trailing"}]})",
+       "RemoteDrawer: stroke message not drawn: a stroke message holds no NUL byte, this one has one at byte 64"},
+  };
+  auto seen = std::make_shared<LogCapture>();
+  broadcaster.app().log().add_sink(seen);
+  const auto send = [&](const std::string& bytes) {
+    ScriptPlayer player(audience.app(), Script::parse(parse_json(R"({"steps": [{"send_stream_bytes": )" + bytes + "}]}",
+                                                                 "raw.json"), "raw.json"));
+    player.play_due();
+    sim.step(3);
+  };
+  for (const Case& c : cases) {
+    seen->clear();
+    send(c.bytes);
+    EXPECT_TRUE(seen->contains(LogLevel::error, c.refusal)) << c.what << ": " << ::testing::PrintToString(seen->texts());
+    EXPECT_EQ(anchor(), nullptr) << c.what << " drew dots";
+  }
+  send(R"({"text": ")" + stroke + R"("})");
+  ASSERT_NE(anchor(), nullptr) << "the good message is drawn";
+  EXPECT_EQ(anchor()->child_count(), 1);
+  broadcaster.app().log().remove_sink(seen.get());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Data streams between two phones: reliable and ordered per sender, also with a delay and with
-// video being lost on the way; the limits of streams and messages; and the handlers of the
-// accumulating events against the ones that replace each other.
+// video being lost on the way; the limits of streams and messages; the handlers of the
+// accumulating events against the ones that replace each other; and the runner's step that sends
+// raw bytes.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/failure.h"
+#include "platform/files/json_file.h"
+#include "platform/runner/script.h"
 #include "rtc_fixture.h"
 
 using namespace rtc_test;
@@ -199,3 +203,43 @@ TEST_F(Streams, AHandlerRemovedByAnotherDuringADeliveryIsNotCalled) {
 }
 
 }  // namespace
+
+// The runner's send_stream_bytes step: the bytes arrive as they were given (a NUL, bytes that are
+// not UTF-8, more than the engine's limit when the step goes past it), on the engine's newest
+// stream or one it makes; without an engine, before the join or on a stream the engine does not
+// have, the script stops at the step with the reason.
+TEST_F(Streams, TheRunnersRawBytesStepSendsAnyBytesFromAnEngineInAChannel) {
+  const auto play = [&](const std::string& step) -> std::string {
+    try {
+      ScriptPlayer player(audience.app(), Script::parse(parse_json(R"({"steps": [)" + step + "]}", "raw.json"), "raw.json"));
+      player.play_due();
+    } catch (const FileError& e) {
+      return e.what();
+    }
+    return {};
+  };
+  const std::string place = "raw.json: at /steps/0/send_stream_bytes: ";
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "x"}})"), place + "the phone has no RTC engine (no cast was started on it)");
+  engine(audience).join_channel("", "ward 7", "", 0);
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "x"}})"), place + "the phone's RTC engine is not in a channel yet (it is joining)");
+  engine(audience).leave_channel();
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "x"}})"), place + "the phone's RTC engine is not in a channel");
+  cast();
+  std::vector<std::vector<std::uint8_t>> got;
+  engine(broadcaster).add_on_stream_message([&](std::uint32_t, int stream, const std::vector<std::uint8_t>& data, int) {
+    EXPECT_EQ(stream, 1);
+    got.push_back(data);
+  });
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "a\u0000b"}})"), "");
+  EXPECT_TRUE(audience.logged("send_stream_bytes: the engine had no data stream; made stream 1"));
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"hex": "ff 00 c3 28"}})"), "");
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "y", "repeat": 1025, "over_limit": true}})"), "");
+  EXPECT_TRUE(audience.logged("send_stream_bytes: 1025 bytes sent on data stream 1"));
+  EXPECT_EQ(play(R"({"send_stream_bytes": {"text": "x", "stream": 3}})"), place + "the phone's RTC engine has no data stream 3 (it has 1)");
+  sim.step();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], (std::vector<std::uint8_t>{'a', 0, 'b'}));
+  EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0xff, 0x00, 0xc3, 0x28}));
+  EXPECT_EQ(got[2], std::vector<std::uint8_t>(1025, 'y')) << "past the limit of the sending engine, as asked";
+  EXPECT_EQ(engine(audience).data_streams(), 1) << "the step made one stream and sent on it after";
+}
