@@ -132,6 +132,7 @@ void PlayerViewControllerBase::show(std::uint32_t uid) {
     if (image->get_component<platform::RawImage>()) surface->set_enabled(false);
     return;
   }
+  app_.log().info("PlayerViewControllerBase: \"" + image->name() + "\" shows user " + std::to_string(uid));
   surface->set_enabled(true);
   surface->set_user(uid);
   surface->set_drawing(true);
