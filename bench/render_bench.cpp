@@ -1,7 +1,8 @@
 // Headless rendering: a full frame at the phone's 1080 x 2340 with 200 meshes and a full UI
 // canvas (with the run's peak memory); the renderer's own work on a 2,000-node tree with three
 // cameras, at a small size so that rasterising does not hide it (with the frame thread's
-// allocations); a frame with 2,000 live particles; and reading back a 1920 x 1080 camera target
+// allocations); a frame with 2,000 live particles; frames with 100 to 10,000 stroke dots, beside
+// their empty frame and the old draw of a sphere a dot; and reading back a 1920 x 1080 camera target
 // against one memcpy of the same bytes; a text-heavy frame at 1440 x 3120, its texts at a steady
 // size and growing every frame.
 
