@@ -153,7 +153,7 @@ void GlRenderer::render(App& app) {
   release_gone();
   glyphs_->begin_frame();
   list_.gather(app);
-  count_from(app);
+  start_counts(app);
   for (const Camera* camera : list_.cameras) {
     if (!camera->target) continue;
     Target& t = targets_[camera->target.get()];
@@ -166,7 +166,7 @@ void GlRenderer::render(App& app) {
   if (draw_every_frame_) draw_screen(app);
 }
 
-void GlRenderer::count_from(App& app) {
+void GlRenderer::start_counts(App& app) {
   if (counts_frame_ == app.clock().frame()) return;
   counts_frame_ = app.clock().frame();
   counts_ = {};
@@ -436,7 +436,7 @@ void GlRenderer::read_screen(App& app, Texture& out) {
   if (screen_frame_ != app.clock().frame() || !screen_.fbo) {
     glyphs_->begin_frame();
     list_.gather(app);
-    count_from(app);
+    start_counts(app);
     draw_screen(app);
   }
   read(screen_, out);

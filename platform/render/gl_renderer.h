@@ -86,7 +86,8 @@ class GlRenderer final : public RenderBackend {
   void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour);
   void draw_room(const Room& room, const Mat4& view_projection);
   void draw_meshes(const Camera& camera, const Mat4& view_projection);
-  void count_from(App& app);
+  // Zeroes the draw counts when the App is on a frame other than the one they count.
+  void start_counts(App& app);
   void draw_ui(App& app, int width, int height);
   void draw_lists(const ImDrawData& data, int width, int height);
   GLuint sprite(App& app, const std::string& path);
