@@ -1,12 +1,14 @@
 // Headless rendering: a full frame at the phone's 1080 x 2340 with 200 meshes and a full UI
 // canvas (with the run's peak memory); the renderer's own work on a 2,000-node tree with three
 // cameras, at a small size so that rasterising does not hide it (with the frame thread's
-// allocations); a frame with 2,000 live particles; and reading back a 1920 x 1080 camera target
+// allocations); a frame with 2,000 live particles; frames with 100 to 10,000 stroke dots, beside
+// their empty frame and the old draw of a sphere a dot; and reading back a 1920 x 1080 camera target
 // against one memcpy of the same bytes; a text-heavy frame at 1440 x 3120, its texts at a steady
 // size and growing every frame.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +273,81 @@ void BM_RenderFrame_2000Particles(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RenderFrame_2000Particles)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Stroke dots as the broadcaster's drawer leaves them: `dots` nodes under one anchor on layer 2,
+// each a dot mesh (`Primitive::dot`) scaled 0.15, 5 units in front of the camera, in strokes of 41
+// of one colour (four colours) spread over the view; the screen at 270 x 585 as above, or with
+// `phone:1` at the phone's 1080 x 2340, where each dot covers 16 times the pixels. Before the
+// timed frames, the same App runs frames with the anchor off (an empty frame: the baseline), so
+// each row prints its own baseline and the cost a dot adds to the frame thread. With `batched:0`
+// each dot is its own draw of a coarse sphere, as dots were drawn before (`GlRenderer::batch_dots`).
+void BM_RenderFrame_Dots(benchmark::State& state) {
+  const int dots = static_cast<int>(state.range(0));
+  App app(memory_options());
+  if (state.range(2) != 0)
+    app.screen().set_portrait_size(1080, 2340);
+  else
+    app.screen().set_portrait_size(270, 585);
+  auto owned = std::make_unique<GlRenderer>(make_offscreen_context(), true);
+  GlRenderer& renderer = *owned;
+  renderer.batch_dots = state.range(1) != 0;
+  app.set_renderer(std::move(owned));
+  app.create_node("Main Camera").add_component<Camera>();
+  Node& anchor = app.create_node("DrawAnchor");
+  const Color colours[] = {{0.9f, 0.1f, 0.2f, 1.0f}, {0.1f, 0.8f, 0.2f, 1.0f}, {0.1f, 0.3f, 0.9f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> across(-1.1f, 1.1f), along(-2.4f, 2.4f);
+  Vec3 at{0.0f};
+  for (int i = 0; i < dots; ++i) {
+    if (i % 41 == 0) at = {across(random), along(random), -5.0f};
+    Node& dot = app.create_node("dot " + std::to_string(i), &anchor);
+    dot.transform().set_local_position(at + Vec3(0.02f * static_cast<float>(i % 41), 0.0f, 0.0f));
+    dot.transform().set_local_scale(Vec3(0.15f));
+    dot.set_layer(2);
+    auto& mesh = dot.add_component<MeshRenderer>();
+    mesh.primitive = Primitive::dot;
+    mesh.lit = false;
+    mesh.color = colours[i / 41 % 4];
+  }
+  const auto thread_seconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  anchor.set_active(false);
+  for (int i = 0; i < 20; ++i) app.run_frame();
+  glFinish();
+  double empty = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    const double start = thread_seconds();
+    for (int i = 0; i < 50; ++i) {
+      app.run_frame();
+      glFinish();
+    }
+    empty = std::min(empty, (thread_seconds() - start) / 50.0);
+  }
+  anchor.set_active(true);
+  app.run_frame();
+  glFinish();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const double start = thread_seconds();
+    app.run_frame();
+    glFinish();
+    seconds += thread_seconds() - start;
+  }
+  const double frame = seconds / static_cast<double>(state.iterations());
+  state.counters["dot_draws"] = static_cast<double>(renderer.draw_counts().dots);
+  state.counters["empty_frame_us"] = empty * 1e6;
+  state.counters["frame_thread_us"] = frame * 1e6;
+  state.counters["per_dot_ns"] = dots ? (frame - empty) / dots * 1e9 : 0.0;
+}
+BENCHMARK(BM_RenderFrame_Dots)
+    ->ArgNames({"dots", "batched", "phone"})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}, {0}})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBack_1920x1080(benchmark::State& state) {
   App app(memory_options());

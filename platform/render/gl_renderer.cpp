@@ -11,6 +11,7 @@
 #include "platform/ar/device.h"
 #include "platform/ar/pose_driver.h"
 #include "platform/render/camera.h"
+#include "platform/render/dot_painter.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/files/image_file.h"
 #include "platform/render/meshes.h"
@@ -72,6 +73,7 @@ GlRenderer::GlRenderer(std::unique_ptr<GlContext> context, bool draw_every_frame
   name_ = context_->renderer_name();
   meshes_ = std::make_unique<PrimitiveMeshes>();
   planes_ = std::make_unique<PlanePainter>();
+  dots_ = std::make_unique<DotPainter>();
   particles_ = std::make_unique<ParticlePainter>();
   world_texts_ = std::make_unique<WorldTextPainter>();
   mesh_program_ = build_program("mesh", kMeshVertex, kMeshFragment);
@@ -128,6 +130,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(ui_program_);
   meshes_.reset();
   planes_.reset();
+  dots_.reset();
   particles_.reset();
   world_texts_.reset();
 }
@@ -150,6 +153,7 @@ void GlRenderer::render(App& app) {
   release_gone();
   glyphs_->begin_frame();
   list_.gather(app);
+  start_counts(app);
   for (const Camera* camera : list_.cameras) {
     if (!camera->target) continue;
     Target& t = targets_[camera->target.get()];
@@ -160,6 +164,12 @@ void GlRenderer::render(App& app) {
     camera->target->rendered();
   }
   if (draw_every_frame_) draw_screen(app);
+}
+
+void GlRenderer::start_counts(App& app) {
+  if (counts_frame_ == app.clock().frame()) return;
+  counts_frame_ = app.clock().frame();
+  counts_ = {};
 }
 
 void GlRenderer::release_gone() {
@@ -283,7 +293,17 @@ void GlRenderer::draw_meshes(const Camera& camera, const Mat4& view_projection) 
   for (const RenderList::Mesh& m : list_.meshes) {
     if (!(camera.culling_mask & (1u << m.layer))) continue;
     const MeshRenderer& mesh = *m.renderer;
-    draw(mesh.primitive, m.world, view_projection, mesh.color, mesh.lit && mesh.primitive != Primitive::dot);
+    draw(mesh.primitive, m.world, view_projection, mesh.color, mesh.lit);
+    ++counts_.meshes;
+  }
+  if (batch_dots) {
+    counts_.dots += dots_->draw(list_.dots, camera, view_projection);
+    return;
+  }
+  for (const RenderList::Mesh& m : list_.dots) {
+    if (!(camera.culling_mask & (1u << m.layer))) continue;
+    draw(Primitive::dot, m.world, view_projection, m.renderer->color, false);
+    ++counts_.dots;
   }
 }
 
@@ -416,6 +436,7 @@ void GlRenderer::read_screen(App& app, Texture& out) {
   if (screen_frame_ != app.clock().frame() || !screen_.fbo) {
     glyphs_->begin_frame();
     list_.gather(app);
+    start_counts(app);
     draw_screen(app);
   }
   read(screen_, out);

@@ -4,8 +4,9 @@
 // top-down with one copy; the window flips the screen's picture back while it shows it.
 //
 // Per camera: the room as the phone camera's picture with the detected planes on it (cameras that
-// follow the device), the lit meshes and dots of its layers, its layers' particles, then its
-// layers' world texts; then the UI canvases over the screen's picture.
+// follow the device), the lit meshes of its layers (a draw each), all dots of its layers in one
+// instanced draw (platform/render/dot_painter.h), its layers' particles, then its layers' world
+// texts; then the UI canvases over the screen's picture.
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ struct ImGuiContext;
 namespace platform {
 
 class Camera;
+class DotPainter;
 class GlyphAtlases;
 class ParticlePainter;
 class PlanePainter;
@@ -58,6 +60,16 @@ class GlRenderer final : public RenderBackend {
   std::vector<float> glyph_sizes() const;
   std::size_t glyph_bytes() const;
 
+  // The draw calls of the frame drawn last (its camera targets and, once drawn, its screen): one
+  // per mesh drawn, the room's surfaces not counted, and those that drew dots.
+  struct DrawCounts {
+    std::size_t meshes = 0, dots = 0;
+  };
+  const DrawCounts& draw_counts() const { return counts_; }
+  // Off: each dot is drawn as a mesh of its own, a coarse sphere (120 triangles), as dots were
+  // drawn before they were batched; kept for the benchmarks' baseline and to compare pictures.
+  bool batch_dots = true;
+
  private:
   struct Framebuffer {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -74,6 +86,8 @@ class GlRenderer final : public RenderBackend {
   void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour);
   void draw_room(const Room& room, const Mat4& view_projection);
   void draw_meshes(const Camera& camera, const Mat4& view_projection);
+  // Zeroes the draw counts when the App is on a frame other than the one they count.
+  void start_counts(App& app);
   void draw_ui(App& app, int width, int height);
   void draw_lists(const ImDrawData& data, int width, int height);
   GLuint sprite(App& app, const std::string& path);
@@ -88,11 +102,14 @@ class GlRenderer final : public RenderBackend {
   int output_width_ = 0, output_height_ = 0;
   Framebuffer screen_;
   std::uint64_t screen_frame_ = ~0ull;
+  DrawCounts counts_;
+  std::uint64_t counts_frame_ = ~0ull;
   // Gathered by render() and by read_screen() right before they draw from it.
   RenderList list_;
   std::unordered_map<const RenderTexture*, Target> targets_;
   std::unique_ptr<PrimitiveMeshes> meshes_;
   std::unique_ptr<PlanePainter> planes_;
+  std::unique_ptr<DotPainter> dots_;
   std::unique_ptr<ParticlePainter> particles_;
   std::unique_ptr<WorldTextPainter> world_texts_;
   GLuint mesh_program_ = 0, ui_program_ = 0;

@@ -14,6 +14,7 @@ namespace platform {
 void RenderList::gather(App& app) {
   cameras.clear();
   meshes.clear();
+  dots.clear();
   texts.clear();
   emitters.clear();
   for (const Scene* s : {&app.scenes().current(), &app.scenes().persistent()}) {
@@ -25,7 +26,8 @@ void RenderList::gather(App& app) {
                        camera);
     for (const MeshRenderer* mesh : s->components<MeshRenderer>()) {
       const Node& node = mesh->node();
-      if (node.active_in_hierarchy()) meshes.push_back({mesh, node.transform().local_to_world(), node.layer()});
+      if (node.active_in_hierarchy())
+        (mesh->primitive == Primitive::dot ? dots : meshes).push_back({mesh, node.transform().local_to_world(), node.layer()});
     }
     for (const WorldText* text : s->components<WorldText>()) {
       const Node& node = text->node();

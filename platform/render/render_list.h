@@ -1,7 +1,7 @@
 #pragma once
 // What one frame draws, gathered once from the scenes' component indices instead of walking the
-// tree for each camera: the active cameras in drawing order, the active meshes and world texts
-// with their world matrices and layers, and the emitters that have particles out. The pointers hold until nodes are destroyed at the end of
+// tree for each camera: the active cameras in drawing order, the active meshes (the dots apart) and world
+// texts with their world matrices and layers, and the emitters that have particles out. The pointers hold until nodes are destroyed at the end of
 // the frame, so the list is gathered anew for each frame drawn.
 
 #include <vector>
@@ -29,8 +29,10 @@ struct RenderList {
     Mat4 world;
     int layer;
   };
-  // In tree order, the current scene's first, then the scene kept across loads.
+  // In tree order, the current scene's first, then the scene kept across loads; all but the dots.
   std::vector<Mesh> meshes;
+  // The mesh renderers of `Primitive::dot`, in the same order: drawn together.
+  std::vector<Mesh> dots;
   // Those with something to show, in the same order.
   std::vector<Text> texts;
   struct Emitter {

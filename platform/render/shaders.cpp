@@ -174,6 +174,32 @@ void main() {
 }
 )";
 
+// The quads come laid out in the world (platform/render/dot_painter.h); a_corner runs over the
+// circle of radius 1 that the outline of the dot is.
+const char* const kDotVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_corner;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_projection;
+out vec2 v_offset;
+flat out vec4 v_color;
+void main() {
+  v_offset = a_corner;
+  v_color = a_color;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kDotFragment = R"(
+in vec2 v_offset;
+flat in vec4 v_color;
+out vec4 frag_color;
+void main() {
+  if (dot(v_offset, v_offset) > 1.0) discard;
+  frag_color = v_color;
+}
+)";
+
 // Draw-list positions are output pixels, y down from the top; the projection maps them so that
 // row 0 of the framebuffer is the top of the picture (see GlRenderer).
 const char* const kUiVertex = R"(

@@ -27,6 +27,9 @@ extern const char* const kWorldTextFragment;
 // premultiplied, an alpha of 0 adding light.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+// Dots: quads facing the eye, each holding the round outline of a dot, in flat colour.
+extern const char* const kDotVertex;
+extern const char* const kDotFragment;
 // The UI: coloured, textured triangles from the draw lists.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
