@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -37,14 +38,21 @@ const Mat4 kFlip = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f));
 // so a read-back, which starts at row 0, comes out turned. A turn of the picture, not a mirror: the
 // triangles keep their winding.
 const Mat4 kTurn = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
+const Vec3 kLight = glm::normalize(Vec3(0.35f, 1.0f, 0.45f));
 
 // Turns a read-back half way round in place: the last pixel becomes the first. Only a read in the
 // other order than the target was last drawn in takes it; the next frame is drawn in the new order.
 void turn_half_way(Texture& picture) {
-  auto* pixels = reinterpret_cast<std::uint32_t*>(picture.bgra.data());
-  std::reverse(pixels, pixels + picture.bgra.size() / 4);
+  std::uint8_t* data = picture.bgra.data();
+  for (std::size_t a = 0, b = picture.bgra.size() / 4; a + 1 < b; ++a) {
+    --b;
+    std::uint32_t first, last;
+    std::memcpy(&first, data + a * 4, 4);
+    std::memcpy(&last, data + b * 4, 4);
+    std::memcpy(data + a * 4, &last, 4);
+    std::memcpy(data + b * 4, &first, 4);
+  }
 }
-const Vec3 kLight = glm::normalize(Vec3(0.35f, 1.0f, 0.45f));
 
 }  // namespace
 
@@ -59,7 +67,7 @@ void GlRenderer::Framebuffer::ensure(int w, int h) {
   glBindTexture(GL_TEXTURE_2D, color);
   // Unsized and given as BGRA, the colour is stored in the read-backs' own order (Mesa picks its
   // B8G8R8A8 format), so a read-back is a plain copy; sized RGBA8 would make it a conversion of
-  // every pixel, three times as slow on llvmpipe.
+  // every pixel, four times as slow on llvmpipe.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -172,8 +172,8 @@ std::shared_ptr<VideoFrame> shape_frame(const std::uint8_t* bgra, int stride, in
       }
       for (; x < out.width; ++x) std::memcpy(to + static_cast<std::size_t>(x) * 4, first - static_cast<std::ptrdiff_t>(x) * 4, 4);
     } else {
-      // Four pixels gathered into one store: the offsets are loaded ahead of the stores, which
-      // may not be assumed apart from them.
+      // Four pixels gathered into one store, their offsets all loaded first: a store of bytes may
+      // alias the offsets, so one pixel at a time would load and store in turn.
       const long long* at = column_at.data();
       int x = 0;
       for (; x + 4 <= out.width; x += 4) {

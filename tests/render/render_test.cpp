@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -527,10 +526,11 @@ TEST_F(RawImageTest, ATargetReadTurnedIsThePictureTurnedAndStillShowsUpright) {
     return n;
   };
   const int edge_pixels = 64 * 48 / 500;
-  const auto turned = [](Texture t) {
-    auto* pixels = reinterpret_cast<std::uint32_t*>(t.bgra.data());
-    std::reverse(pixels, pixels + t.bgra.size() / 4);
-    return t;
+  const auto turned = [](const Texture& t) {
+    Texture out = t;
+    const std::size_t n = t.bgra.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&out.bgra[(n - 1 - i) * 4], &t.bgra[i * 4], 4);
+    return out;
   };
   sim.step();
   Texture upright;
