@@ -1,14 +1,14 @@
 // RTC benchmarks: a pushed 1920 x 1080 BGRA frame delivered to the video surface of the other
 // phone (push, the service, the receiver's step 3), in time and in bytes copied, each as a
-// ratio to one memcpy of the frame. Figures are recorded in docs/performance.md.
+// ratio to one cold memcpy of the frame taken beside each frame of the same run (cold_memcpy.h).
+// Figures are recorded in docs/performance.md.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
+#include "cold_memcpy.h"
 #include "platform/core/app.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/rtc/in_process_service.h"
@@ -30,19 +30,6 @@ AppOptions options(const char* name) {
   o.name = name;
   o.preferences = std::make_shared<MemoryBackend>();
   return o;
-}
-
-// The best of a few: the memcpy the delivery is compared with.
-double memcpy_seconds(const std::vector<std::uint8_t>& from) {
-  std::vector<std::uint8_t> to(from.size());
-  double best = 1e9;
-  for (int i = 0; i < 30; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
 }
 
 struct Cast {
@@ -96,17 +83,21 @@ void BM_DeliverPushedFrameToSurface(benchmark::State& state) {
     frame.crop_left = frame.crop_top = frame.crop_right = frame.crop_bottom = 10;
     frame.rotation = 180;
   }
-  const double one_memcpy = memcpy_seconds(picture);
+  ColdMemcpy cold(picture.size());
   const long long copied_before = cast.sender->video_stats().bytes_copied + cast.receiver->video_stats().bytes_copied;
   const long long drawn_before = cast.receiver->video_stats().frames_drawn;
   double seconds = 0.0;
   for (auto _ : state) {
+    cold.once();
     const auto start = std::chrono::steady_clock::now();
     cast.sender->push_video_frame(frame);
     deliver_rtc_events(cast.audience);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double delivered = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += delivered;
+    state.SetIterationTime(delivered);
     ++frame.timestamp;
   }
+  const double one_memcpy = cold.mean_seconds();
   const auto n = static_cast<double>(state.iterations());
   const long long copied =
       cast.sender->video_stats().bytes_copied + cast.receiver->video_stats().bytes_copied - copied_before;
@@ -114,10 +105,10 @@ void BM_DeliverPushedFrameToSurface(benchmark::State& state) {
     state.SkipWithError("a frame did not reach the surface");
   state.counters["time_in_memcpys"] = seconds / n / one_memcpy;
   state.counters["bytes_in_memcpys"] = static_cast<double>(copied) / n / static_cast<double>(kFrameBytes);
-  state.counters["memcpy_ms"] = one_memcpy * 1000.0;
+  state.counters["cold_memcpy_ms"] = one_memcpy * 1000.0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFrameBytes));
 }
-BENCHMARK(BM_DeliverPushedFrameToSurface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeliverPushedFrameToSurface)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "remote/BroadcasterVC.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/ar/camera_manager.h"
 #include "platform/core/app.h"
@@ -16,20 +15,6 @@ using platform::Handle;
 using platform::RtcEngine;
 
 namespace {
-
-// Turns a BGRA picture half way round in place: the last pixel becomes the first.
-void turn_half_way(std::vector<std::uint8_t>& bgra) {
-  const std::size_t pixels = bgra.size() / 4;
-  std::uint8_t* data = bgra.data();
-  for (std::size_t a = 0, b = pixels; a + 1 < b; ++a) {
-    --b;
-    std::uint32_t first, last;
-    std::memcpy(&first, data + a * 4, 4);
-    std::memcpy(&last, data + b * 4, 4);
-    std::memcpy(data + a * 4, &last, 4);
-    std::memcpy(data + b * 4, &first, 4);
-  }
-}
 
 const platform::RenderTexture* main_target(platform::App& app) {
   platform::Camera* camera = app.main_camera();
@@ -184,9 +169,10 @@ void BroadcasterVC::ShareRenderTexture() {
   if (!target) return;
   platform::Behaviour* host = sequences_.try_get();
   if (!host || !host->active_and_enabled()) return;
-  // The read-back takes the target's size as it is now, whatever it was when sharing started.
-  app().renderer().read_pixels(app(), *target, *BufferTexture);
-  turn_half_way(BufferTexture->bgra);
+  // The read-back takes the target's size as it is now, whatever it was when sharing started. It
+  // comes turned half way round, as the frame's rotation of 180 says, and is pushed as it is: the
+  // engine's one shaping pass crops it and turns it upright.
+  app().renderer().read_pixels(app(), *target, *BufferTexture, platform::PixelOrder::turned_half_way);
   std::shared_ptr<const std::vector<std::uint8_t>> bytes(BufferTexture, &BufferTexture->bgra);
   host->start_sequence("PushFrame",
                        PushFrame(Handle<BroadcasterVC>(this), std::move(bytes), BufferTexture->width, BufferTexture->height));

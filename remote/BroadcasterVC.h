@@ -4,9 +4,10 @@
 // into its target and pushes it as an external video frame. It shares while at least one remote
 // user is in the channel, and stops when the last one has left or the client leaves.
 //
-// Each frame is turned half way round before it is pushed: the read-back comes top row first and
-// every frame carries a rotation of 180, so the engine turns it back and the audience sees it
-// upright and unmirrored.
+// Every frame carries a rotation of 180, so its picture is read back turned half way round (the
+// bottom row first, each row from right to left: the renderer draws the target that way, which
+// costs nothing) and pushed as it is; the engine turns it back while it crops it, in its one
+// shaping pass, and the audience sees it upright and unmirrored.
 
 #include <cstdint>
 #include <functional>

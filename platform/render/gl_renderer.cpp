@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -34,7 +35,25 @@ constexpr float kMetricsFontSize = 20.0f;
 
 // Rendering into framebuffers whose row 0 is the top: flip y after projecting.
 const Mat4 kFlip = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f));
+// Rendering turned half way round: row 0 is the bottom (as OpenGL has it) and column 0 the right,
+// so a read-back, which starts at row 0, comes out turned. A turn of the picture, not a mirror: the
+// triangles keep their winding.
+const Mat4 kTurn = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
 const Vec3 kLight = glm::normalize(Vec3(0.35f, 1.0f, 0.45f));
+
+// Turns a read-back half way round in place: the last pixel becomes the first. Only a read in the
+// other order than the target was last drawn in takes it; the next frame is drawn in the new order.
+void turn_half_way(Texture& picture) {
+  std::uint8_t* data = picture.bgra.data();
+  for (std::size_t a = 0, b = picture.bgra.size() / 4; a + 1 < b; ++a) {
+    --b;
+    std::uint32_t first, last;
+    std::memcpy(&first, data + a * 4, 4);
+    std::memcpy(&last, data + b * 4, 4);
+    std::memcpy(data + a * 4, &last, 4);
+    std::memcpy(data + b * 4, &first, 4);
+  }
+}
 
 }  // namespace
 
@@ -47,7 +66,10 @@ void GlRenderer::Framebuffer::ensure(int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glGenTextures(1, &color);
   glBindTexture(GL_TEXTURE_2D, color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Unsized and given as BGRA, the colour is stored in the read-backs' own order (Mesa picks its
+  // B8G8R8A8 format), so a read-back is a plain copy; sized RGBA8 would make it a conversion of
+  // every pixel, four times as slow on llvmpipe.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
@@ -160,7 +182,8 @@ void GlRenderer::render(App& app) {
     if (t.texture.expired()) t.texture = camera->target;
     t.framebuffer.ensure(camera->target->width(), camera->target->height());
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.fbo);
-    draw_camera(app, *camera, camera->target->width(), camera->target->height(), true);
+    t.stored = t.read_order;
+    draw_camera(app, *camera, camera->target->width(), camera->target->height(), true, t.stored);
     camera->target->rendered();
   }
   if (draw_every_frame_) draw_screen(app);
@@ -199,14 +222,15 @@ void GlRenderer::draw_screen(App& app) {
   bool first = true;
   for (const Camera* camera : list_.cameras) {
     if (camera->target) continue;
-    draw_camera(app, *camera, w, h, first);
+    draw_camera(app, *camera, w, h, first, PixelOrder::top_down);
     first = false;
   }
   draw_ui(app, w, h);
   screen_frame_ = app.clock().frame();
 }
 
-void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour) {
+void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour,
+                             PixelOrder order) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -222,7 +246,7 @@ void GlRenderer::draw_camera(App& app, const Camera& camera, int width, int heig
   }
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 projection = perspective_projection(camera.field_of_view, aspect, camera.near_clip, camera.far_clip);
-  const Mat4 view_projection = kFlip * projection * camera.view();
+  const Mat4 view_projection = (order == PixelOrder::turned_half_way ? kTurn : kFlip) * projection * camera.view();
   glUseProgram(mesh_program_);
   glUniform3fv(glGetUniformLocation(mesh_program_, "u_light"), 1, glm::value_ptr(kLight));
   if (follows_device(camera)) {
@@ -360,10 +384,11 @@ void GlRenderer::draw_ui(App& app, int width, int height) {
   textures.texture = [&](const Texture& t) -> ImTextureID {
     return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture(t)));
   };
-  textures.render_texture = [&](const RenderTexture& t) -> ImTextureID {
+  textures.render_texture = [&](const RenderTexture& t) -> UiTextures::Target {
     const auto it = targets_.find(&t);
-    if (it == targets_.end() || it->second.texture.expired() || !it->second.framebuffer.color) return nullptr;
-    return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(it->second.framebuffer.color));
+    if (it == targets_.end() || it->second.texture.expired() || !it->second.framebuffer.color) return {};
+    return {reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(it->second.framebuffer.color)),
+            it->second.stored == PixelOrder::turned_half_way};
   };
   UiPainter(app, *ImGui::GetBackgroundDrawList(), textures, *metrics_, *glyphs_,
             Vec2(static_cast<float>(width), static_cast<float>(height)))
@@ -421,14 +446,20 @@ void GlRenderer::read(const Framebuffer& fb, Texture& out) {
   out.changed();
 }
 
-void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Texture& out) {
+void GlRenderer::read_pixels(App& app, const RenderTexture& texture, Texture& out, PixelOrder order) {
   context_->make_current();
   auto it = targets_.find(&texture);
   if (it == targets_.end() || it->second.texture.expired()) {
-    NullRenderer().read_pixels(app, texture, out);
+    NullRenderer().read_pixels(app, texture, out, order);
     return;
   }
-  read(it->second.framebuffer, out);
+  Target& t = it->second;
+  read(t.framebuffer, out);
+  if (t.stored != order) {
+    turn_half_way(out);
+    out.changed();
+  }
+  t.read_order = order;
 }
 
 void GlRenderer::read_screen(App& app, Texture& out) {

@@ -1,7 +1,10 @@
 #pragma once
 // The OpenGL renderer. It always draws into framebuffer objects whose row 0 is the top of the
 // picture (the projections are flipped vertically, which costs nothing), so read-backs come out
-// top-down with one copy; the window flips the screen's picture back while it shows it.
+// top-down with one copy; the window flips the screen's picture back while it shows it. A camera
+// target last read turned half way round is drawn turned from the next frame on (the projection
+// turned instead of flipped, which costs nothing either), so that read is one copy too; the UI
+// shows such a target upright all the same.
 //
 // Per camera: the room as the phone camera's picture with the detected planes on it (cameras that
 // follow the device), the lit meshes of its layers (a draw each), all dots of its layers in one
@@ -44,7 +47,8 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override;
 
   void render(App& app) override;
-  void read_pixels(App& app, const RenderTexture& texture, Texture& out) override;
+  using RenderBackend::read_pixels;
+  void read_pixels(App& app, const RenderTexture& texture, Texture& out, PixelOrder order) override;
   void read_screen(App& app, Texture& out) override;
 
   // The pixel size the screen is drawn at; the logical screen's size when not set.
@@ -80,10 +84,13 @@ class GlRenderer final : public RenderBackend {
   struct Target {
     std::weak_ptr<RenderTexture> texture;
     Framebuffer framebuffer;
+    // The order its rows are stored in now, and the one the next frame draws it in: its last read's.
+    PixelOrder stored = PixelOrder::top_down;
+    PixelOrder read_order = PixelOrder::top_down;
   };
 
   void draw_screen(App& app);
-  void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour);
+  void draw_camera(App& app, const Camera& camera, int width, int height, bool clear_colour, PixelOrder order);
   void draw_room(const Room& room, const Mat4& view_projection);
   void draw_meshes(const Camera& camera, const Mat4& view_projection);
   // Zeroes the draw counts when the App is on a frame other than the one they count.

@@ -15,7 +15,7 @@ void black(Texture& out, int width, int height) {
 }
 }  // namespace
 
-void NullRenderer::read_pixels(App&, const RenderTexture& texture, Texture& out) {
+void NullRenderer::read_pixels(App&, const RenderTexture& texture, Texture& out, PixelOrder) {
   black(out, texture.width(), texture.height());
 }
 

@@ -101,9 +101,12 @@ class ListCanvas final : public CanvasDrawing {
   }
 
   void render_texture(const Rect& r, const RenderTexture& texture, const Rect& uv, Color color) override {
-    if (ImTextureID t = out_.textures.render_texture(texture))
-      list().AddImage(t, out_.top_left(r), out_.bottom_right(r), {uv.x, 1.0f - (uv.y + uv.height)},
-                      {uv.x + uv.width, 1.0f - uv.y}, to_imgui(color));
+    const UiTextures::Target target = out_.textures.render_texture(texture);
+    if (!target.id) return;
+    ImVec2 from{uv.x, 1.0f - (uv.y + uv.height)}, to{uv.x + uv.width, 1.0f - uv.y};
+    // Stored turned, the picture's top-left corner is the texture's far corner.
+    if (target.turned_half_way) from = {1.0f - from.x, 1.0f - from.y}, to = {1.0f - to.x, 1.0f - to.y};
+    list().AddImage(target.id, out_.top_left(r), out_.bottom_right(r), from, to, to_imgui(color));
   }
 
   void text(const Rect& r, std::string_view content, const TextStyle& style) override;

@@ -26,8 +26,13 @@ struct UiTextures {
   // A GPU texture for a sprite path (0 when it cannot be loaded) and for a CPU texture.
   std::function<ImTextureID(const AssetRef&)> sprite;
   std::function<ImTextureID(const Texture&)> texture;
-  // A camera target's colour texture, nullptr when it has not been drawn.
-  std::function<ImTextureID(const RenderTexture&)> render_texture;
+  // A camera target's colour texture (nullptr when it has not been drawn), and whether its rows
+  // are stored turned half way round (from the bottom of the picture up, each from right to left).
+  struct Target {
+    ImTextureID id = nullptr;
+    bool turned_half_way = false;
+  };
+  std::function<Target(const RenderTexture&)> render_texture;
   // The white pixel of the font atlas, for untextured shapes.
   ImTextureID white = nullptr;
 };

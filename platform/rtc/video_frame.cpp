@@ -172,8 +172,20 @@ std::shared_ptr<VideoFrame> shape_frame(const std::uint8_t* bgra, int stride, in
       }
       for (; x < out.width; ++x) std::memcpy(to + static_cast<std::size_t>(x) * 4, first - static_cast<std::ptrdiff_t>(x) * 4, 4);
     } else {
-      for (int x = 0; x < out.width; ++x)
-        std::memcpy(to + static_cast<std::size_t>(x) * 4, row + column_at[static_cast<std::size_t>(x)] * 4, 4);
+      // Four pixels gathered into one store, their offsets all loaded first: a store of bytes may
+      // alias the offsets, so one pixel at a time would load and store in turn.
+      const long long* at = column_at.data();
+      int x = 0;
+      for (; x + 4 <= out.width; x += 4) {
+        const long long a = at[x], b = at[x + 1], c = at[x + 2], d = at[x + 3];
+        std::uint32_t four[4];
+        std::memcpy(&four[0], row + a * 4, 4);
+        std::memcpy(&four[1], row + b * 4, 4);
+        std::memcpy(&four[2], row + c * 4, 4);
+        std::memcpy(&four[3], row + d * 4, 4);
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, four, 16);
+      }
+      for (; x < out.width; ++x) std::memcpy(to + static_cast<std::size_t>(x) * 4, row + at[x] * 4, 4);
     }
   }
   return frame;

@@ -312,7 +312,7 @@ namespace {
 class FailingRenderer final : public RenderBackend {
  public:
   void render(App&) override { throw Failure("the context is lost"); }
-  void read_pixels(App&, const RenderTexture&, Texture&) override {}
+  void read_pixels(App&, const RenderTexture&, Texture&, PixelOrder) override {}
   void read_screen(App&, Texture&) override {}
 };
 

@@ -22,22 +22,29 @@ using namespace remote_test;
 
 namespace {
 
-// Reads back a picture whose pixel (x, y), counted from the top-left corner, is blue x, green y.
+// Reads back a picture whose pixel (x, y), counted from the top-left corner, is blue x, green y,
+// in the order asked for, as a renderer does; it keeps what it wrote last and the order.
 class NumberedRenderer final : public RenderBackend {
  public:
+  using RenderBackend::read_pixels;
   int reads = 0;
+  PixelOrder order = PixelOrder::top_down;
+  std::vector<std::uint8_t> written;
   void render(App&) override {}
-  void read_pixels(App&, const RenderTexture& texture, Texture& out) override {
+  void read_pixels(App&, const RenderTexture& texture, Texture& out, PixelOrder o) override {
     ++reads;
+    order = o;
     out.resize(texture.width(), texture.height());
+    const bool turned = o == PixelOrder::turned_half_way;
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x) {
         auto* p = &out.bgra[static_cast<std::size_t>((y * out.width + x) * 4)];
-        p[0] = static_cast<std::uint8_t>(x);
-        p[1] = static_cast<std::uint8_t>(y);
+        p[0] = static_cast<std::uint8_t>(turned ? out.width - 1 - x : x);
+        p[1] = static_cast<std::uint8_t>(turned ? out.height - 1 - y : y);
         p[2] = 7;
         p[3] = 255;
       }
+    written = out.bgra;
     out.changed();
   }
   void read_screen(App& app, Texture& out) override { out.resize(app.screen().width(), app.screen().height()); }
@@ -116,12 +123,31 @@ TEST_F(Sharing, FramesGoOutFromTheFirstArrivalOnUprightWithTimestampsFromZero) {
   const auto f = seen_by(audience);
   ASSERT_EQ(f->width, 44);
   ASSERT_EQ(f->height, 28);
-  // Upright and not mirrored: the audience's top-left pixel is the read-back's (10, 10).
-  for (const auto [x, y] : {std::pair{0, 0}, {43, 0}, {0, 27}, {43, 27}, {20, 13}}) {
-    const auto* p = &f->bgra[static_cast<std::size_t>((y * f->width + x) * 4)];
-    EXPECT_EQ(p[0], x + 10) << x << ", " << y;
-    EXPECT_EQ(p[1], y + 10) << x << ", " << y;
-  }
+  // Upright and not mirrored, pixel for pixel: the audience's (x, y) is the picture's (x + 10, y + 10).
+  int wrong = 0;
+  for (int y = 0; y < f->height; ++y)
+    for (int x = 0; x < f->width; ++x) {
+      const auto* p = &f->bgra[static_cast<std::size_t>((y * f->width + x) * 4)];
+      if (p[0] != x + 10 || p[1] != y + 10 || p[2] != 7) {
+        if (++wrong <= 3) ADD_FAILURE() << "at " << x << ", " << y << ": blue " << int{p[0]} << ", green " << int{p[1]};
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Sharing, ThePictureIsReadBackTurnedAndPushedAsTheRendererWroteIt) {
+  watch(audience);
+  sim.step(3);
+  ASSERT_GT(renderer->reads, 0);
+  EXPECT_EQ(renderer->order, PixelOrder::turned_half_way) << "the frame's rotation of 180 is read, not made";
+  // No pass of the broadcaster's own over the picture: the pushed bytes are the read-back's.
+  ASSERT_TRUE(client->BufferTexture);
+  EXPECT_TRUE(client->BufferTexture->bgra == renderer->written);
+  const auto f = seen_by(audience);
+  ASSERT_TRUE(f);
+  const auto* top_left = &f->bgra[0];
+  EXPECT_EQ(top_left[0], 10);
+  EXPECT_EQ(top_left[1], 10);
 }
 
 TEST_F(Sharing, TheReadBackTakesTheTargetsSizeOfTheMoment) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <tuple>
 #include <new>
 
 #include "platform/ar/ar_session.h"
@@ -494,6 +496,65 @@ TEST_F(RawImageTest, ACamerasPictureShowsWhileTheCameraRendersAndItsTargetFollow
   EXPECT_EQ(camera.target->height(), 270);
   EXPECT_EQ(camera.aspect(), 585.0f / 270.0f);
   EXPECT_EQ(shown().g, 255);
+}
+
+// A target read turned half way round (as the broadcaster shares it) is drawn turned from then on,
+// so the read is one copy: it is the upright picture turned, whichever way the target is stored,
+// and a raw image showing it shows it upright all the same. Drawn turned, a pixel whose centre lies
+// exactly on a triangle's edge may fall to the triangle on the other side (the rasteriser's
+// tie-break turns with the picture): a few of the boxes' edge pixels, nothing else.
+TEST_F(RawImageTest, ATargetReadTurnedIsThePictureTurnedAndStillShowsUpright) {
+  Node& eye = app.create_node("Eye");
+  auto& camera = eye.add_component<Camera>();
+  camera.background = {0.2f, 0.2f, 0.2f, 1.0f};
+  camera.target = std::make_shared<RenderTexture>(64, 48);
+  image->camera = camera;
+  // Unlike under any turn or mirror: a red box up on the left, a green one lower and right.
+  for (const auto& [name, position, colour] : {std::tuple{"Red", Vec3(-1.1f, 0.6f, -4.0f), Color{1, 0, 0, 1}},
+                                               std::tuple{"Green", Vec3(0.5f, -0.3f, -4.0f), Color{0, 1, 0, 1}}}) {
+    Node& box = app.create_node(name);
+    box.transform().set_local_position(position);
+    box.transform().set_local_scale(Vec3(0.5f));
+    auto& mesh = box.add_component<MeshRenderer>();
+    mesh.color = colour;
+    mesh.lit = false;
+  }
+  const auto differing = [](const Texture& a, const Texture& b) {
+    if (a.bgra.size() != b.bgra.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.bgra.size(); i += 4) n += std::memcmp(&a.bgra[i], &b.bgra[i], 4) != 0;
+    return n;
+  };
+  const int edge_pixels = 64 * 48 / 500;
+  const auto turned = [](const Texture& t) {
+    Texture out = t;
+    const std::size_t n = t.bgra.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&out.bgra[(n - 1 - i) * 4], &t.bgra[i * 4], 4);
+    return out;
+  };
+  sim.step();
+  Texture upright;
+  app.renderer().read_pixels(app, *camera.target, upright);
+  ASSERT_EQ(at(upright, 17, 32).r, 255) << "the red box is up on the left";
+  const Texture shown_upright = screen();
+
+  Texture read;
+  app.renderer().read_pixels(app, *camera.target, read, PixelOrder::turned_half_way);
+  EXPECT_TRUE(read.bgra == turned(upright).bgra) << "read turned while stored upright";
+  sim.step();
+  app.renderer().read_pixels(app, *camera.target, read, PixelOrder::turned_half_way);
+  const int drawn_turned = differing(read, turned(upright));
+  EXPECT_GE(drawn_turned, 0);
+  EXPECT_LE(drawn_turned, edge_pixels) << "drawn turned, read as it is stored";
+  const int on_screen = differing(screen(), shown_upright);
+  EXPECT_GE(on_screen, 0);
+  EXPECT_LE(on_screen, edge_pixels) << "the raw image shows the turned target upright";
+
+  app.renderer().read_pixels(app, *camera.target, read);
+  EXPECT_EQ(differing(read, upright), drawn_turned) << "read upright while stored turned";
+  sim.step();
+  app.renderer().read_pixels(app, *camera.target, read);
+  EXPECT_TRUE(read.bgra == upright.bgra) << "drawn upright again";
 }
 
 TEST_F(RenderTest, OnlyActiveMeshesOnTheCamerasLayersAreDrawn) {
