@@ -151,6 +151,37 @@ TEST_F(ShippedCast, AStrokeOfTwelvePointsIsDrawnAsFortyTwoDotsThatTheClearRemove
   EXPECT_EQ(anchor(), nullptr);
 }
 
+TEST_F(ShippedCast, WithANotchTheDotsShowOnTheAudiencesScreenWhereItsFingerDrew) {
+  // A notch and rounded corners at this phone's scale.
+  for (Sim::Phone* p : {&broadcaster, &audience}) p->app().screen().set_safe_area_insets({.top = 33.0f, .bottom = 18.0f});
+  sim.step(6);
+  const auto screen = [&] {
+    Texture t;
+    audience.app().renderer().read_screen(audience.app(), t);
+    return t;
+  };
+  const Texture before = screen();
+  // High up, where a picture fitted into the safe area would lie far from the finger.
+  const Vec2 from{60.0f, 470.0f}, step{12.0f, 4.0f};
+  draw_stroke(audience, from, step, 12);
+  sim.step(8);
+  const Texture after = screen();
+  // Where the screen turned red: the stroke's dots in the broadcaster's picture.
+  Texture turned = after;
+  for (std::size_t i = 0; i + 3 < turned.bgra.size(); i += 4) {
+    const auto red = [](const Texture& t, std::size_t k) { return t.bgra[k + 2] > 200 && t.bgra[k + 1] < 80 && t.bgra[k] < 80; };
+    turned.bgra[i + 2] = red(after, i) && !red(before, i) ? 255 : 0;
+  }
+  const auto seen = centre_of(turned, [](int, int, int r) { return r == 255; }, 20);
+  ASSERT_TRUE(seen) << "the stroke shows on the audience's screen";
+  // The picture on the wire is the view less its crops, shown over the whole screen.
+  const Vec2 middle = from + step * 5.5f;
+  const float crop = static_cast<float>(BroadcasterVC::frame_crop);
+  EXPECT_NEAR(seen->x, (middle.x - crop) / (kWidth - 2 * crop), 0.006f)
+      << "the picture lies on the whole screen, as the finger does";
+  EXPECT_NEAR(seen->y, (kHeight - middle.y - crop) / (kHeight - 2 * crop), 0.006f);
+}
+
 TEST_F(ShippedCast, WatchingShowsTheBroadcastersPictureAndTheCastControlsOnly) {
   for (const auto& child : audience.node("Canvas/Portrait").children())
     EXPECT_EQ(child->active_self(), child->name() == "AudienceScreen") << child->name() << " is not shown while watching";

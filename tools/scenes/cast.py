@@ -58,7 +58,10 @@ def cast_view(copy, layout):
     controls that a broadcaster has while sharing."""
     view = box(copy, "CastView", FILL)
     copy.children.insert(0, copy.children.pop())
-    view.add("RawImage", {"camera": ref(RENDER_CAMERA, "Camera"), "raycastTarget": False, "color": WHITE})
+    # Edge to edge: the screen-sized target fills the screen as the AR view under it does, the strips
+    # outside the safe area too, so it lies on that view without a seam or a squeeze.
+    view.add("RawImage", {"camera": ref(RENDER_CAMERA, "Camera"), "raycastTarget": False, "color": WHITE}).add(
+        "EdgeToEdge", {})
     # The broadcaster's, shown only while sharing: "back_agora"'s child is on from the cast menu on
     # until the menu is closed, and this screen is shown in that time only while a broadcast runs.
     # In portrait at the foot of the right column, under the scenario screens' Height slider, the
@@ -135,7 +138,10 @@ def cast_menu(copy, layout):
 def audience_screen(copy, layout):
     screen = overlay(copy, "AudienceScreen")
     # Off the UI layer: the touch watcher draws where the pointer hits only graphics of other layers.
-    screen.child("mainImage", layer=0).add("RectTransform", FILL.fields()).add("RawImage", {"color": WHITE})
+    # Edge to edge, as the broadcaster's own view: the finger's place on the screen is its place on
+    # the picture, which a picture fitted into the safe area would squeeze away from it.
+    screen.child("mainImage", layer=0).add("RectTransform", FILL.fields()).add("RawImage", {"color": WHITE}).add(
+        "EdgeToEdge", {})
     box(screen, "myImage", rect("top_right", (-30, -30), layout.pick((240, 320), (320, 240)))).add(
         "RawImage", {"color": WHITE, "raycastTarget": False})
     picker = screen.child("ColorController")
