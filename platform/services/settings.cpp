@@ -83,9 +83,8 @@ bool is_ipv6(std::string_view s) {
     // An IPv4 address in its last 32 bits.
     const auto last_colon = s.rfind(':');
     if (last_colon == std::string_view::npos || !is_ipv4(s.substr(last_colon + 1))) return false;
-    hex = s.substr(0, last_colon + 1);
-    if (hex.ends_with("::")) hex = s.substr(0, last_colon + 1);
-    else hex = s.substr(0, last_colon);
+    // Up to the colon before it, or through it when that colon ends a "::".
+    hex = s.substr(0, last_colon + 1).ends_with("::") ? s.substr(0, last_colon + 1) : s.substr(0, last_colon);
     groups_needed = 6;
   }
   const auto gap = hex.find("::");
@@ -114,7 +113,7 @@ bool is_host_name(std::string_view s) {
   return s.front() != '-' && s.front() != '.' && s.find("..") == std::string_view::npos;
 }
 
-// "host[:port]" after a scheme, the rest of the address in `rest`.
+// "host[:port]", the host a name, an IPv4 address or an IPv6 address in brackets.
 std::optional<std::string> host_port_problem(std::string_view authority) {
   std::string_view host = authority;
   std::optional<std::string_view> port;

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -374,7 +376,9 @@ TEST(JanusSignalling, AJoinTheServerRefusesFailsWithItsReason) {
     EXPECT_EQ(failed[0].reason, c.reason);
     EXPECT_TRUE(w.take_events<SigJoined>().empty());
     EXPECT_FALSE(w.sig.joined());
-    if (w.sent.size() > 1) EXPECT_EQ(w.last().at("janus"), "destroy") << "the session ends";
+    if (w.sent.size() > 1) {
+      EXPECT_EQ(w.last().at("janus"), "destroy") << "the session ends";
+    }
     const auto sent = w.sent.size();
     w.tick(30.0);
     EXPECT_EQ(w.sent.size(), sent) << "nothing more after the failure, no keepalive";
@@ -456,6 +460,39 @@ TEST(JanusSignalling, ALostSessionDropsEveryone) {
     EXPECT_EQ(w.take_events<SigDisconnected>().size(), 1u);
     EXPECT_FALSE(w.sig.joined());
   }
+}
+
+TEST(JanusSignalling, AnyFieldOfTheWrongTypeIsAtMostOneWarningAndNeverAFault) {
+  // Every field of recorded messages, in turn given each wrong type: each message makes at most
+  // one warning, never an exception, and the machine goes on.
+  const json values[] = {nullptr, "x", -1, 1.5, json::array(), json::object(), true};
+  const json recorded[] = {
+      event(kPublisher, {{"videoroom", "event"}, {"room", kRoom}, {"publishers", json::array({publisher(14, "b")})}}),
+      event(kPublisher, {{"videoroom", "event"}, {"room", kRoom}, {"unpublished", 12}}),
+      event(kPublisher, {{"videoroom", "event"}, {"room", kRoom}, {"leaving", 12}}),
+      event(kPublisher, {{"videoroom", "event"}, {"configured", "ok"}}, "", {{"type", "answer"}, {"sdp", "v=0"}}),
+      event(kSubscriber, {{"videoroom", "updated"}, {"room", kRoom}}, "", {{"type", "offer"}, {"sdp", "v=0"}}),
+      {{"janus", "trickle"}, {"session_id", kSession}, {"sender", kSubscriber},
+       {"candidate", {{"sdpMid", "0"}, {"sdpMLineIndex", 0}, {"candidate", "candidate:1 1 udp 1 127.0.0.2 5000 typ host"}}}},
+      {{"janus", "hangup"}, {"session_id", kSession}, {"sender", kPublisher}, {"reason", "DTLS alert"}},
+  };
+  Wire w;
+  up_to_join(w, params());
+  joined(w, json::array({publisher(12, "a")}));
+  subscribed(w);
+  for (const auto& message : recorded) {
+    const json flat = message.flatten();
+    for (const auto& item : flat.items())
+      for (const auto& wrong : values) {
+        const std::string path = item.key();
+        json changed = message;
+        changed[json::json_pointer(path)] = wrong;
+        const auto before = w.warnings.size();
+        EXPECT_NO_THROW(w.feed(changed)) << path;
+        EXPECT_LE(w.warnings.size(), before + 1) << path << " = " << wrong.dump();
+      }
+  }
+  EXPECT_TRUE(w.sig.joined());
 }
 
 }  // namespace
