@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "camera_kinds.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_renderer.h"
@@ -67,7 +68,7 @@ struct DotDrawing : ::testing::Test {
   }
 };
 
-enum class CameraKind { screen, render_texture, follows_device };
+using render_test::CameraKind;
 
 class DotsForEveryCamera : public DotDrawing, public ::testing::WithParamInterface<CameraKind> {};
 
@@ -121,16 +122,7 @@ TEST_P(DotsForEveryCamera, ADotIsARoundDiscOfItsColourWhereItsCentreProjectsAsLa
   EXPECT_GT(covered.b, 100) << "the white box in front of it shows, not the yellow dot";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DotsForEveryCamera,
-                         ::testing::Values(CameraKind::screen, CameraKind::render_texture, CameraKind::follows_device),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case CameraKind::screen: return "Screen";
-                             case CameraKind::render_texture: return "RenderTexture";
-                             case CameraKind::follows_device: return "FollowsDevice";
-                           }
-                           return "";
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, DotsForEveryCamera, render_test::kCameraKinds, render_test::camera_kind_name);
 
 TEST_F(DotDrawing, AThousandDotsOfThreeColoursAreOneDrawForEachCameraThatSeesThem) {
   app.create_node("Eye").add_component<Camera>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera_kinds.h"
 #include "platform/fx/particle_emitter.h"
 #include "platform/render/camera.h"
 #include "platform/render/offscreen.h"
@@ -55,7 +56,7 @@ struct ParticleDrawing : ::testing::Test {
 
 }  // namespace
 
-enum class CameraKind { screen, render_texture, follows_device };
+using render_test::CameraKind;
 
 class EveryCamera : public ParticleDrawing, public ::testing::WithParamInterface<CameraKind> {
  protected:
@@ -91,16 +92,7 @@ TEST_P(EveryCamera, ABrightEmitterInFrontOfItColoursThePixelsThere) {
   EXPECT_EQ(at(after, {2, 2, 0}).r, at(picture(), {2, 2, 0}).r) << "nothing added far from it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryCamera,
-                         ::testing::Values(CameraKind::screen, CameraKind::render_texture, CameraKind::follows_device),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case CameraKind::screen: return "Screen";
-                             case CameraKind::render_texture: return "RenderTexture";
-                             case CameraKind::follows_device: return "FollowsDevice";
-                           }
-                           return "";
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryCamera, render_test::kCameraKinds, render_test::camera_kind_name);
 
 TEST_F(ParticleDrawing, ASpriteIsRoundAndSoftAndFacesTheCamera) {
   Node& eye = app.create_node("Eye");
