@@ -1,0 +1,122 @@
+// The signalling connection (a WebSocket to a real Janus, its own GLib thread) against the cast
+// server that connection_test.sh starts in a private network namespace; the server's address comes
+// in RESCUE_AR_CAST_SERVER. Two members join one channel's room (the first creates it, the second
+// finds it exists), a server that is not there or an address that is not one fails the join with
+// its reason, and a connection destroyed while joined returns promptly.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/rtc/webrtc/janus_connection.h"
+#include "platform/rtc/webrtc/room_id.h"
+
+using namespace platform::webrtc;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string server() {
+  const char* url = std::getenv("RESCUE_AR_CAST_SERVER");
+  return url != nullptr ? url : "";
+}
+
+JoinParams params(std::uint32_t uid, std::string info) {
+  JoinParams p;
+  p.channel = "ward 9";
+  p.room = room_id("connection-test-app-id", p.channel);
+  p.uid = uid;
+  p.info = std::move(info);
+  return p;
+}
+
+// The first event that is a SigJoined or a SigJoinFailed, the warnings before it printed.
+std::optional<SignallingEvent> outcome(JanusConnection& c, std::chrono::milliseconds timeout = 5s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    auto item = c.wait(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+    if (!item) break;
+    if (!item->warning.empty()) std::cerr << item->warning << "\n";
+    if (item->event && (std::holds_alternative<SigJoined>(*item->event) ||
+                        std::holds_alternative<SigJoinFailed>(*item->event)))
+      return item->event;
+  }
+  return std::nullopt;
+}
+
+std::uint32_t joined_as(JanusConnection& c) {
+  auto event = outcome(c);
+  if (!event) {
+    ADD_FAILURE() << "no join outcome within 5 s";
+    return 0;
+  }
+  if (const auto* failed = std::get_if<SigJoinFailed>(&*event)) {
+    ADD_FAILURE() << "the join failed: " << failed->reason;
+    return 0;
+  }
+  return std::get<SigJoined>(*event).uid;
+}
+
+class ConnectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (server().empty()) GTEST_SKIP() << "RESCUE_AR_CAST_SERVER is not set (connection_test.sh sets it)";
+  }
+};
+
+TEST_F(ConnectionTest, TwoMembersJoinOneRoomEachWithItsOwnId) {
+  // The first asks for any id (0), the second chooses its own.
+  JanusConnection first(server(), params(0, R"({"name":"first"})"));
+  const std::uint32_t a = joined_as(first);
+  ASSERT_NE(a, 0u);
+  // The room exists now: the second finds it so and joins it.
+  JanusConnection second(server(), params(4242, R"({"name":"second"})"));
+  const std::uint32_t b = joined_as(second);
+  EXPECT_EQ(b, 4242u);
+  EXPECT_NE(a, b);
+  // A third choosing the second's id clashes and, having chosen it, fails with the reason.
+  JanusConnection third(server(), params(4242, R"({"name":"third"})"));
+  auto event = outcome(third);
+  ASSERT_TRUE(event);
+  ASSERT_TRUE(std::holds_alternative<SigJoinFailed>(*event)) << "a join with an id in use succeeded";
+  EXPECT_NE(std::get<SigJoinFailed>(*event).reason.find("4242"), std::string::npos)
+      << std::get<SigJoinFailed>(*event).reason;
+}
+
+TEST_F(ConnectionTest, AJoinWithNoServerThereFailsQuicklyWithItsReason) {
+  struct Case {
+    std::string url;
+    std::string reason;  // a part of it
+  };
+  // Nothing listens on the clients' own address; "http" is no WebSocket address.
+  for (const Case& c : {Case{"ws://127.0.0.3:8188", "the connection to the server failed: ws://127.0.0.3:8188"},
+                        Case{"http://127.0.0.2:8188", "is not a ws:// or wss:// address"}}) {
+    SCOPED_TRACE(c.url);
+    const auto started = std::chrono::steady_clock::now();
+    JanusConnection connection(c.url, params(0, "{}"));
+    auto event = outcome(connection, 3s);
+    ASSERT_TRUE(event) << "no outcome within 3 s";
+    ASSERT_TRUE(std::holds_alternative<SigJoinFailed>(*event));
+    EXPECT_NE(std::get<SigJoinFailed>(*event).reason.find(c.reason), std::string::npos)
+        << std::get<SigJoinFailed>(*event).reason;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  }
+}
+
+TEST_F(ConnectionTest, DestroyingAJoinedConnectionReturnsPromptlyAndLeaves) {
+  auto connection = std::make_unique<JanusConnection>(server(), params(777, "{}"));
+  ASSERT_EQ(joined_as(*connection), 777u);
+  const auto started = std::chrono::steady_clock::now();
+  connection.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+  // It left: its id is free again at once (a session that lingered would clash).
+  JanusConnection again(server(), params(777, "{}"));
+  EXPECT_EQ(joined_as(again), 777u);
+}
+
+}  // namespace
