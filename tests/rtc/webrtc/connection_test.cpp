@@ -1,8 +1,9 @@
 // The signalling connection (a WebSocket to a real Janus, its own GLib thread) against the cast
 // server that connection_test.sh starts in a private network namespace; the server's address comes
 // in RESCUE_AR_CAST_SERVER. Two members join one channel's room (the first creates it, the second
-// finds it exists), a server that is not there or an address that is not one fails the join with
-// its reason, and a connection destroyed while joined returns promptly.
+// finds it exists) and stay in past the server's session timeout, a server that is not there or
+// an address that is not one fails the join with its reason, and a connection destroyed while
+// joined returns promptly.
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,23 @@ TEST_F(ConnectionTest, TwoMembersJoinOneRoomEachWithItsOwnId) {
   const std::uint32_t b = joined_as(second);
   EXPECT_EQ(b, 4242u);
   EXPECT_NE(a, b);
-  // A third choosing the second's id clashes and, having chosen it, fails with the reason.
-  JanusConnection third(server(), params(4242, R"({"name":"third"})"));
+  // Past the server's session timeout the keepalives hold the first member in (its configuration
+  // says 5 s; without keepalives the member was timed out 8 to 9 s after its last request):
+  // nothing says it was disconnected, and a third choosing its id clashes and, having chosen it,
+  // fails with the reason.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    auto item = first.wait(100ms);
+    if (!item) continue;
+    ASSERT_FALSE(item->event && std::holds_alternative<SigDisconnected>(*item->event))
+        << std::get<SigDisconnected>(*item->event).reason;
+    if (!item->warning.empty()) std::cerr << item->warning << "\n";
+  }
+  JanusConnection third(server(), params(a, R"({"name":"third"})"));
   auto event = outcome(third);
   ASSERT_TRUE(event);
   ASSERT_TRUE(std::holds_alternative<SigJoinFailed>(*event)) << "a join with an id in use succeeded";
-  EXPECT_NE(std::get<SigJoinFailed>(*event).reason.find("4242"), std::string::npos)
+  EXPECT_NE(std::get<SigJoinFailed>(*event).reason.find(std::to_string(a) + " is taken"), std::string::npos)
       << std::get<SigJoinFailed>(*event).reason;
 }
 
