@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <variant>
 
 #include <libsoup/soup.h>
 
@@ -66,7 +67,11 @@ struct JanusConnection::State {
     }
     std::vector<ConnectionItem> more;
     for (auto& warning : out.warnings) more.push_back(ConnectionItem{std::nullopt, std::move(warning)});
-    for (auto& event : out.events) more.push_back(ConnectionItem{std::move(event), {}});
+    for (auto& event : out.events) {
+      // A join that failed (the server did not answer in time) needs no handshake still going.
+      if (connecting && std::holds_alternative<SigJoinFailed>(event)) g_cancellable_cancel(cancellable);
+      more.push_back(ConnectionItem{std::move(event), {}});
+    }
     queue(std::move(more));
   }
 
@@ -137,7 +142,7 @@ void on_connected(GObject* source, GAsyncResult* result, gpointer data) {
     if (s->closing)
       g_main_loop_quit(s->loop);
     else
-      s->lost(s->url + ": " + reason);
+      s->lost(s->url + ": " + reason);  // nothing more when the join had failed already
     return;
   }
   s->socket = socket;

@@ -2,17 +2,23 @@
 // server that connection_test.sh starts in a private network namespace; the server's address comes
 // in RESCUE_AR_CAST_SERVER. Two members join one channel's room (the first creates it, the second
 // finds it exists) and stay in past the server's session timeout, a server that is not there or
-// an address that is not one fails the join with its reason, and a connection destroyed while
-// joined returns promptly.
+// an address that is not one fails the join with its reason, as does a server that never answers
+// (in time, and closing then is prompt), and a connection destroyed while joined returns promptly.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/rtc/webrtc/janus_connection.h"
 #include "platform/rtc/webrtc/room_id.h"
@@ -118,6 +124,33 @@ TEST_F(ConnectionTest, AJoinWithNoServerThereFailsQuicklyWithItsReason) {
         << std::get<SigJoinFailed>(*event).reason;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   }
+}
+
+TEST_F(ConnectionTest, AServerThatNeverAnswersTheHandshakeFailsTheJoinInTimeAndClosesPromptly) {
+  // A socket that listens and accepts nothing: the kernel takes the connection, nobody answers.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = 0;
+  inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string url = "ws://127.0.0.3:" + std::to_string(ntohs(address.sin_port));
+
+  ConnectionOptions options;
+  options.signalling.answer_timeout = 1.0;
+  auto connection = std::make_unique<JanusConnection>(url, params(0, "{}"), options);
+  auto event = outcome(*connection, 3s);
+  ASSERT_TRUE(event) << "no outcome within 3 s";
+  ASSERT_TRUE(std::holds_alternative<SigJoinFailed>(*event));
+  EXPECT_EQ(std::get<SigJoinFailed>(*event).reason, "the server did not answer within 1 s");
+  const auto started = std::chrono::steady_clock::now();
+  connection.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+  close(silent);
 }
 
 TEST_F(ConnectionTest, DestroyingAJoinedConnectionReturnsPromptlyAndLeaves) {
