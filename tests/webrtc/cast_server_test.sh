@@ -8,20 +8,7 @@
 set -euo pipefail
 source_dir=$1
 python=$2
-[[ ${RESCUE_AR_IN_CAST_NETNS:-} == 1 ]] || { echo "cast_server_test.sh runs inside netns_run.sh" >&2; exit 1; }
-server=$source_dir/scripts/cast-server
-work=$(mktemp -d)
-cleanup() {
-  "$server" stop --dir "$work/server" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$*" >&2
-  [[ -f $work/server/janus.log ]] && tail -n 30 "$work/server/janus.log" >&2
-  exit 1
-}
-options=(--dir "$work/server" --address 127.0.0.2 --port 8188 --ice-address 127.0.0.2)
+source "$(dirname "$0")/cast_server_fixture.sh"
 
 if "$server" status --dir "$work/server"; then fail "status said running before start"; fi
 "$server" start "${options[@]}" || fail "start failed"

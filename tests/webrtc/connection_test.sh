@@ -6,16 +6,6 @@
 set -euo pipefail
 source_dir=$1
 binary=$2
-[[ ${RESCUE_AR_IN_CAST_NETNS:-} == 1 ]] || { echo "connection_test.sh runs inside netns_run.sh" >&2; exit 1; }
-server=$source_dir/scripts/cast-server
-work=$(mktemp -d)
-cleanup() {
-  "$server" stop --dir "$work/server" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$server" start --dir "$work/server" --address 127.0.0.2 --port 8188 --ice-address 127.0.0.2 >/dev/null
-if ! RESCUE_AR_CAST_SERVER=ws://127.0.0.2:8188 "$binary"; then
-  tail -n 30 "$work/server/janus.log" >&2
-  exit 1
-fi
+source "$(dirname "$0")/cast_server_fixture.sh"
+"$server" start "${options[@]}" >/dev/null
+RESCUE_AR_CAST_SERVER=ws://127.0.0.2:8188 "$binary" || fail "the signalling connection's tests failed"
